@@ -1,0 +1,28 @@
+// The tester's platform layer: everything that differs between Windows and
+// POSIX/X11 sits behind these calls (win32/ and posix/ hold the two sides).
+#ifndef TASTOMAT_PLATFORM_H
+#define TASTOMAT_PLATFORM_H
+
+#include <cstdint>
+
+class Fl_Window;
+
+namespace platform {
+
+// Milliseconds since an arbitrary fixed point, truncated to 32 bits (wraps
+// after 2^32 ms): GetTickCount on Windows, the monotonic clock elsewhere.
+uint32_t tick_ms();
+
+// Finds a named raw-data blob built into the program (RT_RCDATA resources on
+// Windows, a compiled-in table elsewhere). Names are matched without regard to
+// ASCII case and must be shorter than 80 characters. On success *data points
+// at the program's own read-only bytes and *size is their length.
+bool find_named_resource(const char* name, const unsigned char** data, unsigned* size);
+
+// Gives a shown window the program icon at 128x128 (big) and 16x16 (small).
+// Missing icons are ignored.
+void set_window_icons(Fl_Window* window);
+
+}  // namespace platform
+
+#endif

@@ -1,0 +1,47 @@
+// The image model shared by every operation: owning results, checked sizes
+// and discard_image.
+#include "pixops/image_core.h"
+
+#include "pixops/pixops.h"
+
+#include <climits>
+
+namespace pixops {
+
+void discard_image(Fl_RGB_Image** image) {
+  if (image == nullptr || *image == nullptr) return;
+  delete *image;
+  *image = nullptr;
+}
+
+namespace detail {
+
+bool usable(const Fl_RGB_Image* image) {
+  return image != nullptr && image->w() > 0 && image->h() > 0 && image->d() > 0 &&
+         image->data() != nullptr && image->data()[0] != nullptr;
+}
+
+bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes) {
+  if (width > INT_MAX || height > INT_MAX || depth > INT_MAX) return false;
+  size_t n = width;
+  if (height != 0 && n > SIZE_MAX / height) return false;
+  n *= height;
+  if (depth != 0 && n > SIZE_MAX / depth) return false;
+  *bytes = n * depth;
+  return true;
+}
+
+unsigned char* alloc_pixels(size_t width, size_t height, size_t depth, size_t extra) {
+  size_t bytes = 0;
+  if (!byte_count(width, height, depth, &bytes) || bytes > SIZE_MAX - extra) return nullptr;
+  return new unsigned char[bytes + extra];
+}
+
+Fl_RGB_Image* wrap_owned(unsigned char* buffer, int width, int height, int depth) {
+  Fl_RGB_Image* image = new Fl_RGB_Image(buffer, width, height, depth, 0);
+  image->alloc_array = 1;
+  return image;
+}
+
+}  // namespace detail
+}  // namespace pixops

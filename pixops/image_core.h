@@ -1,0 +1,76 @@
+// Internal helpers every pixops operation shares: the validation idiom, the
+// overflow-checked byte counts, owning result images, the alpha rule and the
+// FLTK 1.3 / 1.4 compatibility shims for image sizes.
+#ifndef PIXOPS_IMAGE_CORE_H
+#define PIXOPS_IMAGE_CORE_H
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Image.H>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pixops::detail {
+
+// True when the image exists, has a pixel buffer and a non-zero size: the
+// common guard of every operation that refuses empty images.
+bool usable(const Fl_RGB_Image* image);
+
+// w * h * d in size_t, or false when it overflows or a side exceeds what an
+// Fl_RGB_Image can describe (INT_MAX).
+bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes);
+
+// A new[] buffer for width x height x depth pixels plus `extra` bytes, or null
+// when the byte count does not fit. The contents are uninitialised.
+unsigned char* alloc_pixels(size_t width, size_t height, size_t depth, size_t extra = 0);
+
+// Wraps a new[] buffer in an image that owns it (line length 0, alloc_array 1).
+Fl_RGB_Image* wrap_owned(unsigned char* buffer, int width, int height, int depth);
+
+// Pixel buffers of an image, packed rows.
+inline const unsigned char* pixels(const Fl_RGB_Image* image) {
+  return reinterpret_cast<const unsigned char*>(image->data()[0]);
+}
+inline unsigned char* mutable_pixels(Fl_RGB_Image* image) {
+  return reinterpret_cast<unsigned char*>(const_cast<char*>(image->data()[0]));
+}
+
+// Bytes in the image's buffer (w * h * d; the image exists).
+inline size_t image_bytes(const Fl_RGB_Image* image) {
+  return static_cast<size_t>(image->w()) * static_cast<size_t>(image->h()) *
+         static_cast<size_t>(image->d());
+}
+
+// The alpha rule: depths 2 and 4 end each pixel with an alpha byte.
+inline bool has_alpha(int depth) { return depth == 2 || depth == 4; }
+inline int colour_channels(int depth) { return depth - (has_alpha(depth) ? 1 : 0); }
+
+// Pixel size of the data, and the drawing size of FLTK 1.4 images; FLTK 1.3
+// images have only one size, so these fall back to w() and h() there.
+inline int data_w(const Fl_Image* image) {
+#if FL_API_VERSION >= 10400
+  return image->data_w();
+#else
+  return image->w();
+#endif
+}
+inline int data_h(const Fl_Image* image) {
+#if FL_API_VERSION >= 10400
+  return image->data_h();
+#else
+  return image->h();
+#endif
+}
+inline void set_drawing_size(Fl_Image* image, int width, int height) {
+#if FL_API_VERSION >= 10400
+  image->scale(width, height, 0, 1);
+#else
+  (void)image;
+  (void)width;
+  (void)height;
+#endif
+}
+
+}  // namespace pixops::detail
+
+#endif

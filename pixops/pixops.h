@@ -1,0 +1,261 @@
+// pixops: an image toolkit on FLTK RGB images.
+//
+// Images are Fl_RGB_Image objects with packed rows (top row first, pixels left
+// to right), depth d = bytes per pixel: 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA.
+// For depths 2 and 4 the last byte of a pixel is alpha and colour operations
+// leave it alone. Colours are passed as 0xRRGGBBAA.
+//
+// Conventions shared by every operation:
+// - A copying operation never changes its source and returns a new image that
+//   owns its buffer (alloc_array = 1); the caller deletes it. Null on failure.
+// - An `_in_place` operation rewrites the image's own buffer, calls uncache()
+//   and returns true; false on failure (the image is then left alone).
+// - Null images and images of width or height 0 are refused before anything is
+//   allocated, unless a function says otherwise.
+// - Buffer sizes are computed in size_t with overflow checks: a request whose
+//   byte count does not fit is refused (null/false) instead of wrapping.
+// - Results are byte-exact: every operation fixes its precision (float or
+//   double), the grouping of its arithmetic and its rounding.
+// - No state is kept between calls; no threads are started. The gradient
+//   dithering uses the C library's rand(), so its noise pattern depends on the
+//   platform's C library.
+#ifndef PIXOPS_PIXOPS_H
+#define PIXOPS_PIXOPS_H
+
+#include <cstdint>
+
+class Fl_RGB_Image;
+class Fl_Widget;
+
+namespace pixops {
+
+// ---- Image model ------------------------------------------------------------
+
+// Deletes *image (freeing a buffer it owns) and sets *image to null; does
+// nothing when image or *image is null.
+void discard_image(Fl_RGB_Image** image);
+
+// ---- Solid and gradient images -------------------------------------------------
+
+// A width x height image of one colour. Depth 1 stores the alpha-scaled grey
+// mean, depth 2 (grey mean, alpha), depth 3 RGB, depth 4 RGBA. Null for a zero
+// size or depth 0.
+Fl_RGB_Image* solid_image(unsigned width, unsigned height, unsigned depth, unsigned colour);
+
+// A top-to-bottom two-colour gradient; depth 4 when both alpha bytes are
+// non-zero, else 3. With dither and a height above 255 each pixel is darkened
+// by rand() noise. Never null for sizes that fit in memory (0 x h is allowed).
+Fl_RGB_Image* vertical_gradient(int width, int height, unsigned colour_top,
+                                unsigned colour_bottom, bool dither);
+
+// The left-to-right twin of vertical_gradient; dithering is still decided by
+// the height and drawn column by column.
+Fl_RGB_Image* horizontal_gradient(unsigned width, unsigned height, unsigned colour_left,
+                                  unsigned colour_right, bool dither);
+
+// ---- Widget capture --------------------------------------------------------------
+
+// Reads the widget's rectangle back from the current drawing surface as a
+// depth-3 image. A null widget reads the first window from its origin (0, 0).
+// Null when there is no widget and no window.
+Fl_RGB_Image* read_pixels(Fl_Widget* widget);
+
+// Draws the widget into an offscreen surface and returns it as a depth-3
+// image of the widget's size, as it looks on screen. Hidden widgets are shown
+// for the capture and hidden again. Null for a null or empty widget.
+Fl_RGB_Image* capture_widget(Fl_Widget* widget);
+
+// capture_widget followed by the shrink-and-enlarge blur of resample_blur
+// with the given factor (0 counts as 1).
+Fl_RGB_Image* capture_widget_blurred(Fl_Widget* widget, unsigned factor);
+
+// ---- BMP reader ----------------------------------------------------------------------
+
+// Decodes BMP data held in memory into a depth-3 (or, for 32-bit data and
+// icon masks, depth-4) image. The data are untrusted: nothing beyond `size`
+// is read, and data that cannot be decoded safely give null.
+Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size);
+
+// ---- Flips and quarter turns ------------------------------------------------------
+
+Fl_RGB_Image* flip_vertical(const Fl_RGB_Image* image);    // top-to-bottom mirror
+bool flip_vertical_in_place(Fl_RGB_Image* image);
+Fl_RGB_Image* flip_horizontal(const Fl_RGB_Image* image);  // left-to-right mirror
+bool flip_horizontal_in_place(Fl_RGB_Image* image);
+Fl_RGB_Image* rotate_90(const Fl_RGB_Image* image);   // quarter turn clockwise; h x w
+Fl_RGB_Image* rotate_180(const Fl_RGB_Image* image);  // half turn
+Fl_RGB_Image* rotate_270(const Fl_RGB_Image* image);  // quarter turn counter-clockwise; h x w
+
+// ---- Free rotation -------------------------------------------------------------------
+
+// Turns the image clockwise by `angle` degrees about its centre with bilinear
+// sampling, into a frame that holds the whole turned picture (uncovered pixels
+// 0). Null for a null image, a non-finite angle or a frame too large to hold.
+Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle);
+
+// ---- Crop -----------------------------------------------------------------------------
+
+// Copies the rectangle (x, y, width, height); empty rectangles inside the image
+// give an empty image. Null for a null image or a rectangle that does not fit.
+Fl_RGB_Image* crop(const Fl_RGB_Image* image, uint32_t x, uint32_t y, uint32_t width,
+                   uint32_t height);
+
+// ---- Tone curves -----------------------------------------------------------------------
+
+// Replaces every colour byte b by table[b]; `table` holds 256 entries.
+Fl_RGB_Image* apply_lut(const Fl_RGB_Image* image, const unsigned char* table);
+bool apply_lut_in_place(Fl_RGB_Image* image, const unsigned char* table);
+// 255 * (v / 255)^(1 / gamma), halves rounded up.
+Fl_RGB_Image* apply_gamma(const Fl_RGB_Image* image, double gamma);
+bool apply_gamma_in_place(Fl_RGB_Image* image, double gamma);
+// v * (100 + percent) / 100, clamped to 0..255.
+Fl_RGB_Image* adjust_brightness(const Fl_RGB_Image* image, double percent);
+bool adjust_brightness_in_place(Fl_RGB_Image* image, double percent);
+// (v - 128) * (100 + percent) / 100 + 128, clamped to 0..255.
+Fl_RGB_Image* adjust_contrast(const Fl_RGB_Image* image, double percent);
+bool adjust_contrast_in_place(Fl_RGB_Image* image, double percent);
+// 255 - v.
+Fl_RGB_Image* invert(const Fl_RGB_Image* image);
+bool invert_in_place(Fl_RGB_Image* image);
+
+// ---- Convolution ---------------------------------------------------------------------------
+
+// A correlation kernel: `count` = width * height weights, row by row. The
+// record owns `matrix` (new[]).
+struct ConvolutionKernel {
+  uint8_t width;
+  uint8_t height;
+  float factor;
+  float bias;
+  uint8_t count;
+  float* matrix;
+};
+
+// Fills an empty record with a copy of width * height weights. Does nothing
+// for a null kernel or weights; refuses (leaves the record alone) a size of 0
+// or a product above 255, which the record cannot hold.
+void init_kernel(ConvolutionKernel* kernel, unsigned width, unsigned height, float factor,
+                 float bias, const float* weights);
+// A new record (release it with release_kernel) holding the preset "blur",
+// "blurmore", "sharpen" or "sharpenmore"; any other name gives an all-zero
+// record, which the filters refuse. Never null.
+ConvolutionKernel* kernel_preset(const char* name);
+// Deletes a record made with new and its matrix, and sets *kernel to null.
+void release_kernel(ConvolutionKernel** kernel);
+// Filters every colour channel with wrap-around edges (the image is a torus).
+Fl_RGB_Image* convolve(const Fl_RGB_Image* image, const ConvolutionKernel* kernel);
+// The same in the image's own buffer, column by column: taps on pixels already
+// visited read their new values. Does not call uncache().
+bool convolve_in_place(Fl_RGB_Image* image, const ConvolutionKernel* kernel);
+
+// ---- Neighbourhood difference filter ---------------------------------------------------------
+
+// Builds a w x h x d buffer (new[], owned by the caller) whose colour bytes hold
+// the rounded mean of the n x n window around each pixel at least n/2 from
+// every edge (alpha copied). False for a null source, n < 2 or 2n above the
+// smaller side.
+bool build_neighbourhood(unsigned char** out, const unsigned char* source, unsigned width,
+                         unsigned height, unsigned depth, unsigned n);
+// v = |src + strength/8 * (mean5 - mean9)|, a difference-of-boxes sharpen,
+// applied inside a margin (at least 4) along every edge. Null for images below
+// 18 x 18 or a margin below 4.
+Fl_RGB_Image* neighbourhood_difference(const Fl_RGB_Image* image, unsigned strength,
+                                       unsigned margin);
+bool neighbourhood_difference_in_place(Fl_RGB_Image* image, unsigned strength, int margin);
+
+// ---- Alpha operations ------------------------------------------------------------------------
+
+// A w*h alpha map (new[], owned by the caller) from an RGB image (mean of the
+// colours) or an RGBA image (its alpha), scaled by factor (clamped to 0..1,
+// NaN as 0). Returns the length, or 0 (out untouched) for a refused image.
+uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, float factor);
+// A width*height map filled with 0 (level 0) or 255 (any other level).
+uint32_t make_alpha_map(unsigned char** out, uint32_t width, uint32_t height, uint8_t level);
+// An RGBA copy whose alpha is scaled by factor. Depths 3 and 4 only.
+Fl_RGB_Image* apply_alpha_factor(const Fl_RGB_Image* image, float factor);
+// An RGBA copy whose alpha comes from the map when its length is w*h.
+Fl_RGB_Image* apply_alpha_map(const Fl_RGB_Image* image, const unsigned char* map,
+                              uint32_t length);
+// Scales the alpha (RGBA) or the colours (RGB) by factor. Does not call uncache().
+bool apply_alpha_factor_in_place(Fl_RGB_Image* image, float factor);
+
+// ---- Merging -------------------------------------------------------------------------------------
+
+// Options of merge(): positions and opacities of the two images; with expand
+// set the result is sized from both images.
+struct MergeOptions {
+  int32_t x1;
+  int32_t y1;
+  int32_t x2;
+  int32_t y2;
+  float opacity1;
+  float opacity2;
+  uint8_t expand;
+};
+
+// Expands a grey (1) or grey+alpha (2) buffer into a new RGB (3) or RGBA (4)
+// buffer (new[], owned by the caller). Depth 1 to 4 stores alpha 255.
+bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned target_depth,
+                  const unsigned char* source, unsigned source_depth);
+// Lays `source` over a raw buffer at (x, y) with straight alpha and opacity
+// (limited to 0..1). False for null arguments or an empty grey buffer/source.
+bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, unsigned depth,
+                       const Fl_RGB_Image* source, int x, int y, float opacity);
+// Darkens a raw buffer where `source` lies: D(1 - v) - S v with v = alpha * factor / 255.
+bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned height,
+                           unsigned depth, const Fl_RGB_Image* source, int x, int y,
+                           float factor);
+// A new RGBA image: `second` over `first` over transparent black. Options may
+// be null (both at (0, 0), opacity 1, the first image's size).
+Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
+                    const MergeOptions* options);
+bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
+                    float opacity);
+// A new RGBA image: `base`, then `source` subtract-merged at (x, y).
+Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
+                             float factor);
+bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
+                             float factor);
+
+// ---- Line drawing ----------------------------------------------------------------------------------
+// All drawing blends the colour (0xRRGGBBAA, AA = opacity) into the image's own
+// buffer, clips per pixel and does not call uncache().
+
+void draw_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned color);
+void draw_line_aa(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned color);
+void draw_thick_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, float width,
+                     unsigned color);
+// Outline with corners (x, y) and (x + width, y + height), both included.
+void draw_rect(Fl_RGB_Image* image, int x, int y, int width, int height, unsigned color);
+// Fills columns x .. x + width - 1 and rows y .. y + height - 1.
+void fill_rect(Fl_RGB_Image* image, int x, int y, int width, int height, unsigned color);
+
+// ---- Polygon filling ----------------------------------------------------------------------------------
+
+struct Point {
+  int32_t x;
+  int32_t y;
+};
+
+// Fills the closed polygon with crisp edges; calls uncache().
+void fill_polygon(Fl_RGB_Image* image, const Point* points, unsigned count, unsigned colour);
+// Fills it supersampled by 1.8 and scaled down, for smooth edges. Depths 3, 4.
+void fill_polygon_smooth(Fl_RGB_Image* image, const Point* points, unsigned count,
+                         unsigned colour);
+
+// ---- Rescaling --------------------------------------------------------------------------------------------
+
+// Kernel kinds accepted by rescale().
+enum ResampleFilter : unsigned { box = 0, bilinear = 1, bicubic = 2, lanczos3 = 3, bspline = 4 };
+
+// A new width x height image resampled with the given kernel. Null for a zero
+// size, a null image or a filter value above 4.
+Fl_RGB_Image* rescale(const Fl_RGB_Image* image, unsigned width, unsigned height,
+                      unsigned filter);
+// Blurs by shrinking by `factor` (bilinear) and enlarging back (B-spline).
+Fl_RGB_Image* resample_blur(const Fl_RGB_Image* image, unsigned factor);
+bool resample_blur_in_place(Fl_RGB_Image* image, unsigned factor);
+
+}  // namespace pixops
+
+#endif

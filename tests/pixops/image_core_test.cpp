@@ -1,0 +1,58 @@
+// The shared image model: owning results, checked byte counts, discard_image.
+#include "pixops/image_core.h"
+#include "pixops/pixops.h"
+
+#include <FL/Fl_Image.H>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+using namespace pixops;
+
+TEST(ImageCore, WrapOwnedOwnsItsBuffer) {
+  unsigned char* buffer = detail::alloc_pixels(2, 3, 4);
+  ASSERT_NE(buffer, nullptr);
+  Fl_RGB_Image* image = detail::wrap_owned(buffer, 2, 3, 4);
+  EXPECT_EQ(image->w(), 2);
+  EXPECT_EQ(image->h(), 3);
+  EXPECT_EQ(image->d(), 4);
+  EXPECT_EQ(image->alloc_array, 1);
+  EXPECT_EQ(detail::pixels(image), buffer);
+  discard_image(&image);
+  EXPECT_EQ(image, nullptr);
+  discard_image(&image);
+  discard_image(nullptr);
+}
+
+TEST(ImageCore, ByteCountRefusesWhatDoesNotFit) {
+  struct Case { size_t w, h, d; bool ok; size_t bytes; };
+  const Case cases[] = {
+      {0, 5, 3, true, 0},
+      {3, 2, 4, true, 24},
+      {65536, 65536, 4, true, size_t(1) << 34},
+      {size_t(INT32_MAX) + 1, 1, 1, false, 0},
+      {SIZE_MAX, 2, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    size_t bytes = 0;
+    EXPECT_EQ(detail::byte_count(c.w, c.h, c.d, &bytes), c.ok) << c.w << "x" << c.h;
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.bytes);
+    }
+  }
+  EXPECT_EQ(detail::alloc_pixels(size_t(INT32_MAX) + 1, 1, 1), nullptr);
+}
+
+TEST(ImageCore, UsableRejectsNullAndEmpty) {
+  unsigned char pixel[3] = {1, 2, 3};
+  Fl_RGB_Image one(pixel, 1, 1, 3, 0);
+  Fl_RGB_Image empty(pixel, 0, 1, 3, 0);
+  EXPECT_TRUE(detail::usable(&one));
+  EXPECT_FALSE(detail::usable(&empty));
+  EXPECT_FALSE(detail::usable(nullptr));
+}
+
+TEST(ImageCore, AlphaRule) {
+  const int channels[] = {1, 1, 3, 3};
+  for (int d = 1; d <= 4; ++d) EXPECT_EQ(detail::colour_channels(d), channels[d - 1]) << d;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, only those that are missing.
+# Usage: tools/deps.sh GROUP...   (groups below; run as root or with sudo)
+set -euo pipefail
+
+declare -A GROUPS_=(
+  [build]="cmake g++ make pkg-config libfltk1.3-dev libx11-dev libxtst-dev googletest libgtest-dev libgmock-dev"
+  [gui]="xvfb xdotool x11-utils imagemagick"
+)
+
+want=()
+for group in "$@"; do
+  [[ -n "${GROUPS_[$group]+x}" ]] || { echo "deps.sh: unknown group '$group'" >&2; exit 2; }
+  for pkg in ${GROUPS_[$group]}; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || want+=("$pkg")
+  done
+done
+[[ ${#want[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${want[*]}"
+sudo_=""
+[[ $(id -u) -eq 0 ]] || sudo_="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo_ apt-get update -qq
+$sudo_ apt-get install -y -qq --no-install-recommends "${want[@]}"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds the keyboard tester and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh build
+tools/build.sh -DTASTOMAT_TESTS=OFF
+if [[ -z "${DISPLAY:-}" ]]; then
+  echo "tastomat: no X display (DISPLAY is not set); run this from a desktop session, or try: xvfb-run -a build/tastomat" >&2
+  exit 1
+fi
+exec build/tastomat

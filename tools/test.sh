@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds everything and runs the whole test
+# suite, GUI tests included, on a private Xvfb display.
+# BUILD_DIR picks the build folder; SANITIZE=1 builds with ASan + UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh build gui
+export BUILD_DIR=${BUILD_DIR:-build}
+args=()
+[[ "${SANITIZE:-0}" == 1 ]] && args+=(-DPIXOPS_SANITIZE=ON)
+tools/build.sh "${args[@]}"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+tools/with-xvfb.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300
