@@ -21,5 +21,5 @@ echo "Installing: ${want[*]}"
 sudo_=""
 [[ $(id -u) -eq 0 ]] || sudo_="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo_ apt-get update -qq
-$sudo_ apt-get install -y -qq --no-install-recommends "${want[@]}"
+$sudo_ apt-get -o DPkg::Lock::Timeout=600 update -qq
+$sudo_ apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${want[@]}"
