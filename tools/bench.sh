@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the peer libraries, builds the benchmarks and runs them (all, or
+# those named: tools/bench.sh resize_bench). Single-threaded, release build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh build bench
+BUILD_DIR=${BUILD_DIR:-build-bench} tools/build.sh -DCMAKE_BUILD_TYPE=Release -DPIXOPS_BENCH=ON -DTASTOMAT_TESTS=OFF
+dir=${BUILD_DIR:-build-bench}/bench
+names=("$@")
+if [[ ${#names[@]} -eq 0 ]]; then
+  mapfile -t names < <(find "$dir" -maxdepth 1 -type f -executable -name '*_bench' -printf '%f\n' | sort)
+fi
+for name in "${names[@]}"; do
+  echo "== $name"
+  "$dir/$name"
+done
