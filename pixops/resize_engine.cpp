@@ -1,0 +1,279 @@
+// ResampleWeights, the scalar passes and ResizeEngine::resize. The scalar
+// passes are the reference every vector path must match byte for byte; the
+// engine picks a path once per process (see resize_engine_paths.h).
+#include "pixops/resize_engine.h"
+
+#include "pixops/image_core.h"
+#include "pixops/resize_engine_paths.h"
+
+#include <FL/Fl_Image.H>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace pixops {
+
+// ---- weight tables ----------------------------------------------------------
+
+ResampleWeights::ResampleWeights(const GenericFilter* filter, unsigned destination_length,
+                                 unsigned source_length)
+    : windows(nullptr), window_size(0), line_length(0) {
+  // An empty side has no samples to weigh; the table stays empty.
+  if (destination_length == 0 || source_length == 0) return;
+  const double destination = destination_length;
+  const double source = source_length;
+  const int32_t last = static_cast<int32_t>(source_length - 1);
+
+  const double scale = destination / source;
+  double support = filter->width;
+  double f = 1.0;
+  if (scale < 1.0) {
+    support = filter->width / scale;
+    f = scale;
+  }
+  window_size = 2 * static_cast<uint32_t>(static_cast<int32_t>(std::ceil(support))) + 1;
+  line_length = destination_length;
+  windows = new ResampleWindow[line_length];
+  for (uint32_t i = 0; i < line_length; ++i) windows[i].weights = new double[window_size]();
+
+  const double inv = 1.0 / scale;
+  const double offset = 0.5 / scale - 0.5;
+  for (uint32_t i = 0; i < line_length; ++i) {
+    ResampleWindow& window = windows[i];
+    const double center = static_cast<double>(i) * inv + offset;
+    int32_t left = static_cast<int32_t>(std::floor(center - support));
+    int32_t right = static_cast<int32_t>(std::ceil(center + support));
+    if (left < 0) left = 0;
+    if (right > last) right = last;
+    if (static_cast<int64_t>(right) - left >= static_cast<int64_t>(window_size)) {
+      if (left < static_cast<int64_t>(source_length)) {
+        ++left;
+      } else {
+        --right;
+      }
+    }
+    window.left = left;
+    window.right = right;
+    if (left > right) continue;
+
+    double total = 0.0;
+    for (int32_t j = left; j <= right; ++j) {
+      const double weight = filter->evaluate((center - j) * f) * f;
+      window.weights[j - left] = weight;
+      total = total + weight;
+    }
+    if (total != 1.0 && total > 0.0) {
+      const double r = 1.0 / total;
+      for (int32_t j = left; j <= right; ++j) window.weights[j - left] *= r;
+      while (window.right > window.left && window.weights[window.right - window.left] == 0.0) {
+        --window.right;
+      }
+    }
+  }
+}
+
+ResampleWeights::~ResampleWeights() {
+  for (uint32_t i = 0; i < line_length; ++i) delete[] windows[i].weights;
+  delete[] windows;
+}
+
+double ResampleWeights::weight(unsigned i, unsigned k) const {
+  if (i < line_length && k < window_size) return windows[i].weights[k];
+  return 0.0;
+}
+
+namespace {
+
+using detail::ResizePath;
+using detail::sample_to_byte;
+using detail::window_taps;
+
+// ---- the scalar reference passes ----------------------------------------------
+
+// Source channel read for output channel c: itself, or in grey mode the
+// selected channel for the three colour bytes. grey < 0 means ordinary mode.
+int source_channel(int c, int grey) { return grey >= 0 && c < 3 ? grey : c; }
+
+// In grey mode output channels 1 and 2 repeat channel 0's sum.
+bool repeats_channel_0(int c, int grey) { return grey >= 0 && c > 0 && c < 3; }
+
+void horizontal_scalar(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+                       unsigned source_width, unsigned depth, uint8_t* destination,
+                       unsigned destination_width, int grey) {
+  for (size_t y = 0; y < rows; ++y) {
+    const uint8_t* in = source + y * source_width * depth;
+    uint8_t* out = destination + y * destination_width * depth;
+    for (unsigned i = 0; i < destination_width; ++i) {
+      const ResampleWindow& window = weights.windows[i];
+      const unsigned taps = window_taps(window);
+      uint8_t* pixel = out + static_cast<size_t>(i) * depth;
+      for (unsigned c = 0; c < depth; ++c) {
+        if (repeats_channel_0(c, grey)) {
+          pixel[c] = pixel[0];
+          continue;
+        }
+        const uint8_t* first = in + static_cast<size_t>(window.left) * depth + source_channel(c, grey);
+        double sum = 0.0;
+        for (unsigned k = 0; k < taps; ++k) sum += first[k * depth] * window.weights[k];
+        pixel[c] = sample_to_byte(sum);
+      }
+    }
+  }
+}
+
+void vertical_scalar(const ResampleWeights& weights, const uint8_t* source, unsigned width,
+                     unsigned depth, uint8_t* destination, unsigned destination_height, int grey) {
+  const size_t row_bytes = static_cast<size_t>(width) * depth;
+  for (unsigned i = 0; i < destination_height; ++i) {
+    const ResampleWindow& window = weights.windows[i];
+    const unsigned taps = window_taps(window);
+    const uint8_t* top = source + static_cast<size_t>(window.left) * row_bytes;
+    uint8_t* out = destination + i * row_bytes;
+    for (unsigned x = 0; x < width; ++x) {
+      uint8_t* pixel = out + static_cast<size_t>(x) * depth;
+      for (unsigned c = 0; c < depth; ++c) {
+        if (repeats_channel_0(c, grey)) {
+          pixel[c] = pixel[0];
+          continue;
+        }
+        const uint8_t* first = top + static_cast<size_t>(x) * depth + source_channel(c, grey);
+        double sum = 0.0;
+        for (unsigned k = 0; k < taps; ++k) sum += first[k * row_bytes] * window.weights[k];
+        pixel[c] = sample_to_byte(sum);
+      }
+    }
+  }
+}
+
+// ---- path selection and the passes on a path ------------------------------------
+
+bool scalar_forced() {
+  const char* value = std::getenv("PIXOPS_SCALAR");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+ResizePath choose_path() {
+  if (scalar_forced()) return ResizePath::scalar;
+  if (detail::resize_path_supported(ResizePath::avx2)) return ResizePath::avx2;
+  if (detail::resize_path_supported(ResizePath::sse41)) return ResizePath::sse41;
+  return ResizePath::scalar;
+}
+
+// Grey mode needs a colour image and a channel it has; depths 1 and 2 (already
+// grey) and depth 3 asked for channel 3 are filtered ordinarily.
+int grey_channel(const ResizeEngine& engine, unsigned depth) {
+  if (!engine.single_channel || depth < 3) return -1;
+  return static_cast<unsigned>(engine.channel) < depth ? engine.channel : -1;
+}
+
+bool valid_depth(unsigned depth) { return depth >= 1 && depth <= 4; }
+
+void horizontal_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+                        size_t rows, unsigned source_width, unsigned depth, uint8_t* destination,
+                        unsigned destination_width) {
+  if (!valid_depth(depth) || rows == 0 || source_width == 0 || destination_width == 0) return;
+  const ResampleWeights weights(engine.filter, destination_width, source_width);
+  horizontal_scalar(weights, source, rows, source_width, depth, destination, destination_width,
+                    grey_channel(engine, depth));
+  (void)path;
+}
+
+void vertical_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+                      unsigned width, unsigned source_height, unsigned depth, uint8_t* destination,
+                      unsigned destination_height) {
+  if (!valid_depth(depth) || width == 0 || source_height == 0 || destination_height == 0) return;
+  const ResampleWeights weights(engine.filter, destination_height, source_height);
+  vertical_scalar(weights, source, width, depth, destination, destination_height,
+                  grey_channel(engine, depth));
+  (void)path;
+}
+
+// The same-size request: a plain copy, no filtering.
+Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
+  Fl_Image* copy = const_cast<Fl_RGB_Image*>(source)->copy(detail::data_w(source),
+                                                           detail::data_h(source));
+  detail::set_drawing_size(copy, source->w(), source->h());
+  return static_cast<Fl_RGB_Image*>(copy);
+}
+
+}  // namespace
+
+namespace detail {
+
+bool resize_path_supported(ResizePath path) {
+  return path == ResizePath::scalar;
+}
+
+ResizePath active_resize_path() {
+  static const ResizePath path = choose_path();
+  return path;
+}
+
+Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* source,
+                             unsigned width, unsigned height, ResizePath path) {
+  if (!usable(source) || width == 0 || height == 0) return nullptr;
+  const unsigned source_width = source->w();
+  const unsigned source_height = source->h();
+  const unsigned depth = source->d();
+  if (!valid_depth(depth)) return nullptr;
+  if (width == source_width && height == source_height) return same_size_copy(source);
+
+  // Four bytes a pixel whatever the depth, plus one: the buffer size callers
+  // have always been given.
+  std::unique_ptr<uint8_t[]> result(alloc_pixels(width, height, 4, 1));
+  if (!result) return nullptr;
+  const uint8_t* in = pixels(source);
+
+  // The vertical pass runs over the narrower of the two widths.
+  if (width != source_width && height == source_height) {
+    horizontal_on_path(engine, path, in, source_height, source_width, depth, result.get(), width);
+  } else if (width > source_width) {
+    std::unique_ptr<uint8_t[]> columns(alloc_pixels(source_width, height, depth, 1));
+    if (!columns) return nullptr;
+    vertical_on_path(engine, path, in, source_width, source_height, depth, columns.get(), height);
+    horizontal_on_path(engine, path, columns.get(), height, source_width, depth, result.get(),
+                       width);
+  } else if (width < source_width) {
+    std::unique_ptr<uint8_t[]> rows(alloc_pixels(width, source_height, depth, 1));
+    if (!rows) return nullptr;
+    horizontal_on_path(engine, path, in, source_height, source_width, depth, rows.get(), width);
+    vertical_on_path(engine, path, rows.get(), width, source_height, depth, result.get(), height);
+  } else {
+    vertical_on_path(engine, path, in, source_width, source_height, depth, result.get(), height);
+  }
+  return wrap_owned(result.release(), static_cast<int>(width), static_cast<int>(height),
+                    static_cast<int>(depth));
+}
+
+}  // namespace detail
+
+// ---- ResizeEngine -------------------------------------------------------------------
+
+ResizeEngine::ResizeEngine(GenericFilter* filter) : filter(filter), single_channel(false), channel(0) {}
+
+void ResizeEngine::set_single_channel(bool on, uint8_t selector) {
+  single_channel = on;
+  channel = on && selector >= 1 && selector <= 3 ? selector : 0;
+}
+
+Fl_RGB_Image* ResizeEngine::resize(const Fl_RGB_Image* source, unsigned width, unsigned height) {
+  return detail::resize_on_path(*this, source, width, height, detail::active_resize_path());
+}
+
+void ResizeEngine::horizontal_pass(const uint8_t* source, unsigned rows, unsigned source_width,
+                                   unsigned depth, uint8_t* destination,
+                                   unsigned destination_width) {
+  horizontal_on_path(*this, detail::active_resize_path(), source, rows, source_width, depth,
+                     destination, destination_width);
+}
+
+void ResizeEngine::vertical_pass(const uint8_t* source, unsigned width, unsigned source_height,
+                                 unsigned depth, uint8_t* destination,
+                                 unsigned destination_height) {
+  vertical_on_path(*this, detail::active_resize_path(), source, width, source_height, depth,
+                   destination, destination_height);
+}
+
+}  // namespace pixops

@@ -1,0 +1,60 @@
+// Internal to the resampling engine: the pass implementations behind
+// ResizeEngine and the choice between them. Every path gives the same bytes:
+// each output sample is the double sum of byte * weight in window order,
+// rounded by sample_to_byte. The vector paths only differ in how many sums
+// they carry at once; they never fuse a multiply into an add.
+#ifndef PIXOPS_RESIZE_ENGINE_PATHS_H
+#define PIXOPS_RESIZE_ENGINE_PATHS_H
+
+#include "pixops/resize_engine.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pixops::detail {
+
+enum class ResizePath { scalar, sse41, avx2 };
+
+// Whether this CPU (and this build) can run the path; scalar always can.
+bool resize_path_supported(ResizePath path);
+
+// The path ResizeEngine uses: the widest supported one, or scalar when the
+// environment sets PIXOPS_SCALAR=1. Decided on first use.
+ResizePath active_resize_path();
+
+// ResizeEngine::resize on an explicit path (the path must be supported).
+Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* source,
+                             unsigned width, unsigned height, ResizePath path);
+
+// A weighted sum rounded half up and clamped to a byte. Clamping before the
+// conversion gives the same byte as converting first and keeps the
+// conversion defined for any sum.
+inline uint8_t sample_to_byte(double sum) {
+  const double v = sum + 0.5;
+  if (!(v > 0.0)) return 0;
+  if (v >= 255.0) return 255;
+  return static_cast<uint8_t>(static_cast<int>(v));
+}
+
+// Number of weights in window i (0 for an empty window).
+inline unsigned window_taps(const ResampleWindow& window) {
+  return window.right >= window.left ? static_cast<unsigned>(window.right - window.left + 1) : 0;
+}
+
+// Vector passes, every channel filtered on its own. The horizontal pass works
+// on `rows` rows of pixels of `depth` bytes; the vertical pass treats each of
+// the row_bytes byte columns alike (channels do not mix vertically).
+void horizontal_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+                           unsigned source_width, unsigned depth, uint8_t* destination,
+                           unsigned destination_width);
+void vertical_pass_sse41(const ResampleWeights& weights, const uint8_t* source,
+                         size_t row_bytes, uint8_t* destination);
+void horizontal_pass_avx2(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+                          unsigned source_width, unsigned depth, uint8_t* destination,
+                          unsigned destination_width);
+void vertical_pass_avx2(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
+                        uint8_t* destination);
+
+}  // namespace pixops::detail
+
+#endif
