@@ -1,0 +1,136 @@
+// Alpha channel operations on RGB and RGBA images: alpha maps (one byte per
+// pixel), RGBA copies with scaled or mapped alpha, and alpha scaling in place.
+// Grey images (depths 1 and 2) are refused. A factor is clamped to 0..1 with
+// NaN counting as 0; scaling a byte by it truncates the float product.
+#include "pixops/image_core.h"
+#include "pixops/pixops.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace pixops {
+
+namespace {
+
+constexpr float kThird = 0.33333334f;
+
+float clamp_factor(float factor) {
+  if (std::isnan(factor)) return 0.0f;
+  return std::fmin(std::fmax(factor, 0.0f), 1.0f);
+}
+
+unsigned char scale_byte(unsigned char value, float f) {
+  return static_cast<unsigned char>(static_cast<float>(value) * f);
+}
+
+// A source these operations accept: depth 3 or 4, and pixels to read unless
+// the image is empty (empty images give empty results where allowed).
+bool colour_source(const Fl_RGB_Image* image) {
+  if (image == nullptr || (image->d() != 3 && image->d() != 4)) return false;
+  if (image->w() < 0 || image->h() < 0) return false;
+  return detail::image_bytes(image) == 0 || detail::usable(image);
+}
+
+// A new w x h x 4 buffer holding the image's pixels, alpha 255 for RGB.
+unsigned char* rgba_copy(const Fl_RGB_Image* image) {
+  const size_t count = static_cast<size_t>(image->w()) * static_cast<size_t>(image->h());
+  unsigned char* out = detail::alloc_pixels(image->w(), image->h(), 4);
+  if (out == nullptr || count == 0) return out;
+  const unsigned char* in = detail::pixels(image);
+  if (image->d() == 4) {
+    std::memcpy(out, in, count * 4);
+    return out;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    out[i * 4 + 0] = in[i * 3 + 0];
+    out[i * 4 + 1] = in[i * 3 + 1];
+    out[i * 4 + 2] = in[i * 3 + 2];
+    out[i * 4 + 3] = 255;
+  }
+  return out;
+}
+
+Fl_RGB_Image* wrap_rgba(unsigned char* buffer, const Fl_RGB_Image* image) {
+  if (buffer == nullptr) return nullptr;
+  return detail::wrap_owned(buffer, image->w(), image->h(), 4);
+}
+
+}  // namespace
+
+uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, float factor) {
+  if (out == nullptr || !detail::usable(image) || image->d() <= 2) return 0;
+  const size_t count = static_cast<size_t>(image->w()) * static_cast<size_t>(image->h());
+  // The length is reported in 32 bits; a larger map could not be described.
+  if (count > UINT32_MAX) return 0;
+  unsigned char* map = new unsigned char[count];
+  *out = map;
+  std::memset(map, 0, count);
+
+  const float f = clamp_factor(factor);
+  const unsigned char* in = detail::pixels(image);
+  const size_t depth = static_cast<size_t>(image->d());
+  if (depth == 3) {
+    const float weight = f * kThird;
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned char* p = in + i * 3;
+      const float sum = (static_cast<float>(p[0]) + static_cast<float>(p[1])) +
+                        static_cast<float>(p[2]);
+      map[i] = static_cast<unsigned char>(sum * weight);
+    }
+  } else {
+    // A map taken from an RGBA image is its alpha.
+    for (size_t i = 0; i < count; ++i) map[i] = scale_byte(in[i * depth + depth - 1], f);
+  }
+  return static_cast<uint32_t>(count);
+}
+
+uint32_t make_alpha_map(unsigned char** out, uint32_t width, uint32_t height, uint8_t level) {
+  if (out == nullptr) return 0;
+  const uint64_t count = static_cast<uint64_t>(width) * height;
+  // The length is reported in 32 bits; a product that does not fit is refused
+  // rather than wrapped into a short map.
+  if (count > UINT32_MAX) return 0;
+  unsigned char* map = new unsigned char[count];
+  *out = map;
+  std::memset(map, level == 0 ? 0 : 255, count);
+  return static_cast<uint32_t>(count);
+}
+
+Fl_RGB_Image* apply_alpha_factor(const Fl_RGB_Image* image, float factor) {
+  if (!colour_source(image)) return nullptr;
+  const float f = clamp_factor(factor);
+  unsigned char* buffer = rgba_copy(image);
+  if (buffer == nullptr) return nullptr;
+  const size_t count = static_cast<size_t>(image->w()) * static_cast<size_t>(image->h());
+  for (size_t i = 0; i < count; ++i) buffer[i * 4 + 3] = scale_byte(buffer[i * 4 + 3], f);
+  return wrap_rgba(buffer, image);
+}
+
+Fl_RGB_Image* apply_alpha_map(const Fl_RGB_Image* image, const unsigned char* map,
+                              uint32_t length) {
+  if (!colour_source(image)) return nullptr;
+  unsigned char* buffer = rgba_copy(image);
+  if (buffer == nullptr) return nullptr;
+  const size_t count = static_cast<size_t>(image->w()) * static_cast<size_t>(image->h());
+  if (map != nullptr && count != 0 && length == count) {
+    for (size_t i = 0; i < count; ++i) buffer[i * 4 + 3] = map[i];
+  }
+  return wrap_rgba(buffer, image);
+}
+
+bool apply_alpha_factor_in_place(Fl_RGB_Image* image, float factor) {
+  if (!colour_source(image)) return false;
+  const float f = clamp_factor(factor);
+  const size_t bytes = detail::image_bytes(image);
+  if (bytes == 0) return true;
+  unsigned char* p = detail::mutable_pixels(image);
+  if (image->d() == 4) {
+    for (size_t i = 3; i < bytes; i += 4) p[i] = scale_byte(p[i], f);
+  } else {
+    // No alpha to scale: the colours are scaled, darkening towards black.
+    for (size_t i = 0; i < bytes; ++i) p[i] = scale_byte(p[i], f);
+  }
+  return true;
+}
+
+}  // namespace pixops

@@ -1,0 +1,49 @@
+// CPU detection for the vector paths, cached after the first query.
+#include "pixops/cpu_features.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace pixops::detail {
+
+namespace {
+
+bool env_forces_scalar() {
+  const char* value = std::getenv("PIXOPS_SCALAR");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+bool cpu_has_sse41() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("sse4.1");
+#else
+  return false;
+#endif
+}
+
+bool cpu_has_avx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+bool scalar_forced() {
+  static const bool forced = env_forces_scalar();
+  return forced;
+}
+
+bool use_sse41() {
+  static const bool usable = !scalar_forced() && cpu_has_sse41();
+  return usable;
+}
+
+bool use_avx2() {
+  static const bool usable = !scalar_forced() && cpu_has_avx2();
+  return usable;
+}
+
+}  // namespace pixops::detail

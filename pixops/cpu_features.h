@@ -1,0 +1,19 @@
+// Run-time choice between the scalar code and the vector paths built in the
+// *_sse41.cpp / *_avx2.cpp siblings. The scalar path is always available; the
+// environment variable PIXOPS_SCALAR=1 forces it (read once per process).
+#ifndef PIXOPS_CPU_FEATURES_H
+#define PIXOPS_CPU_FEATURES_H
+
+namespace pixops::detail {
+
+// True when PIXOPS_SCALAR=1 was set when the toolkit first asked.
+bool scalar_forced();
+
+// True when the vector path may be used: an x86 CPU with the instructions,
+// and the scalar path not forced.
+bool use_sse41();
+bool use_avx2();
+
+}  // namespace pixops::detail
+
+#endif
