@@ -4,7 +4,7 @@
 #include "pixops/resize_engine.h"
 
 #include "pixops/image_core.h"
-#include "resample_fixtures.h"
+#include "support/test_images.h"
 
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <limits>
 
 using namespace pixops;
-using namespace resample_test;
+using namespace test_images;
 
 namespace {
 
@@ -40,11 +40,11 @@ const NamedKernel& kernel_named(const std::string& name) {
   throw std::invalid_argument(name);
 }
 
-Image resized(const std::string& kernel, const Fl_RGB_Image* source, unsigned width,
+ImagePtr resized(const std::string& kernel, const Fl_RGB_Image* source, unsigned width,
               unsigned height) {
   std::unique_ptr<GenericFilter> filter = kernel_named(kernel).make();
   ResizeEngine engine(filter.get());
-  return Image(engine.resize(source, width, height));
+  return ImagePtr(engine.resize(source, width, height));
 }
 
 }  // namespace
@@ -156,10 +156,10 @@ TEST(ResizeEngine, WorkedRowsInBothDirections) {
   for (const Case& c : cases) {
     const int n = static_cast<int>(c.in.size());
     const unsigned m = static_cast<unsigned>(c.out.size());
-    Image row = make_image(c.in, n, 1, 1);
-    Image column = make_image(c.in, 1, n, 1);
-    Image wide = resized(c.kernel, row.get(), m, 1);
-    Image tall = resized(c.kernel, column.get(), 1, m);
+    ImagePtr row = make_image(n, 1, 1, c.in);
+    ImagePtr column = make_image(1, n, 1, c.in);
+    ImagePtr wide = resized(c.kernel, row.get(), m, 1);
+    ImagePtr tall = resized(c.kernel, column.get(), 1, m);
     ASSERT_TRUE(wide && tall) << c.kernel;
     EXPECT_EQ(bytes_of(wide.get()), c.out) << c.kernel << " horizontal";
     EXPECT_EQ(bytes_of(tall.get()), c.out) << c.kernel << " vertical";
@@ -170,10 +170,10 @@ TEST(ResizeEngine, UniformImagesStayUniformForEveryKernelAndSize) {
   const unsigned sizes[] = {1, 2, 3, 7, 16, 45};
   for (const NamedKernel& k : kKernels) {
     for (int depth = 1; depth <= 4; ++depth) {
-      Image source = uniform_image(9, 14, depth, 201);
+      ImagePtr source = make_image(9, 14, depth, Bytes(byte_size(9, 14, depth), 201));
       for (unsigned w : sizes) {
         for (unsigned h : sizes) {
-          Image out = resized(k.name, source.get(), w, h);
+          ImagePtr out = resized(k.name, source.get(), w, h);
           ASSERT_TRUE(out);
           ASSERT_EQ(out->d(), depth);
           ASSERT_EQ(bytes_of(out.get()), Bytes(w * h * depth, 201))
@@ -185,10 +185,10 @@ TEST(ResizeEngine, UniformImagesStayUniformForEveryKernelAndSize) {
 }
 
 TEST(ResizeEngine, OnePixelSourcesFillEveryPixel) {
-  Image source = make_image({7, 99, 180, 42}, 1, 1, 4);
+  ImagePtr source = make_image(1, 1, 4, {7, 99, 180, 42});
   for (const NamedKernel& k : kKernels) {
     for (auto size : {std::pair<unsigned, unsigned>{1, 5}, {6, 1}, {13, 4}}) {
-      Image out = resized(k.name, source.get(), size.first, size.second);
+      ImagePtr out = resized(k.name, source.get(), size.first, size.second);
       ASSERT_TRUE(out);
       for (size_t p = 0; p < size.first * size.second; ++p) {
         const uint8_t* px = pixops::detail::pixels(out.get()) + p * 4;
@@ -199,20 +199,17 @@ TEST(ResizeEngine, OnePixelSourcesFillEveryPixel) {
 }
 
 TEST(ResizeEngine, SameSizeGivesAnEqualCopyWithItsOwnBuffer) {
-  Image source = random_image(5, 3, 3, 1);
+  ImagePtr source = make_pattern(5, 3, 3, 1);
   const Bytes before = bytes_of(source.get());
-  Image copy = resized("lanczos3", source.get(), 5, 3);
-  ASSERT_TRUE(copy);
-  EXPECT_NE(copy->data()[0], source->data()[0]);
-  EXPECT_EQ(copy->w(), 5);
-  EXPECT_EQ(copy->h(), 3);
-  EXPECT_EQ(bytes_of(copy.get()), before);
+  ImagePtr copy = resized("lanczos3", source.get(), 5, 3);
+  EXPECT_TRUE(is_owned_result(copy.get(), source.get()));
+  EXPECT_TRUE(image_is(copy.get(), 5, 3, 3, before));
   source.reset();
-  EXPECT_EQ(bytes_of(copy.get()), before);
+  EXPECT_EQ(bytes_of(copy.get()), before) << "the copy outlives its source";
 }
 
 TEST(ResizeEngine, RefusesNullEmptyAndZeroSizes) {
-  Image source = random_image(4, 4, 3, 2);
+  ImagePtr source = make_pattern(4, 4, 3, 2);
   unsigned char pixel[3] = {1, 2, 3};
   Fl_RGB_Image empty_width(pixel, 0, 1, 3, 0);
   Fl_RGB_Image empty_height(pixel, 1, 0, 3, 0);
@@ -248,8 +245,8 @@ TEST(ResizeEngine, PassesWriteNothingForOtherDepthsOrEmptySides) {
 
 TEST(ResizeEngine, ColourIsFilteredWithoutAlphaWeighting) {
   // A transparent red pixel next to an opaque black one: the red bleeds.
-  Image source = make_image({255, 0, 0, 0, 0, 0, 0, 255}, 2, 1, 4);
-  Image out = resized("bilinear", source.get(), 4, 1);
+  ImagePtr source = make_image(2, 1, 4, {255, 0, 0, 0, 0, 0, 0, 255});
+  ImagePtr out = resized("bilinear", source.get(), 4, 1);
   ASSERT_TRUE(out);
   EXPECT_EQ(bytes_of(out.get()), (Bytes{255, 0, 0, 0, 191, 0, 0, 64, 64, 0, 0, 191, 0, 0, 0, 255}));
 }
@@ -283,12 +280,12 @@ TEST(ResizeEngine, SingleChannelMode) {
   };
   const std::pair<unsigned, unsigned> sizes[] = {{13, 5}, {3, 17}, {6, 9}};
   for (const Case& c : cases) {
-    Image source = random_image(7, 9, c.depth, 30 + c.depth);
+    ImagePtr source = make_pattern(7, 9, c.depth, 30 + c.depth);
     for (auto size : sizes) {
       engine.set_single_channel(false, 0);
-      Image plain(engine.resize(source.get(), size.first, size.second));
+      ImagePtr plain(engine.resize(source.get(), size.first, size.second));
       engine.set_single_channel(true, c.selector);
-      Image grey(engine.resize(source.get(), size.first, size.second));
+      ImagePtr grey(engine.resize(source.get(), size.first, size.second));
       ASSERT_TRUE(plain && grey);
       const Bytes p = bytes_of(plain.get()), g = bytes_of(grey.get());
       if (!c.grey) {
@@ -310,7 +307,7 @@ TEST(ResizeEngine, SingleChannelMode) {
 TEST(ResizeEngine, PassOrderShowsInTheBytes) {
   BicubicFilter cubic;
   ResizeEngine engine(&cubic);
-  Image source = random_image(10, 10, 3, 77);
+  ImagePtr source = make_pattern(10, 10, 3, 77);
   const uint8_t* in = pixops::detail::pixels(source.get());
   auto vertical_first = [&](unsigned w, unsigned h) {
     Bytes columns(10 * h * 3), out(w * h * 3);
@@ -328,7 +325,7 @@ TEST(ResizeEngine, PassOrderShowsInTheBytes) {
       {23, 17, true}, {23, 4, true}, {4, 17, false}, {4, 3, false},
   };
   for (const auto& c : cases) {
-    Image out(engine.resize(source.get(), c.w, c.h));
+    ImagePtr out(engine.resize(source.get(), c.w, c.h));
     ASSERT_TRUE(out);
     const Bytes expected = c.vertical_first ? vertical_first(c.w, c.h) : horizontal_first(c.w, c.h);
     const Bytes other = c.vertical_first ? horizontal_first(c.w, c.h) : vertical_first(c.w, c.h);
