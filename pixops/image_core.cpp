@@ -16,9 +16,15 @@ void discard_image(Fl_RGB_Image** image) {
 
 namespace detail {
 
+bool packed(const Fl_RGB_Image* image) {
+  const int line = image->ld();
+  return line == 0 || static_cast<long long>(line) ==
+                          static_cast<long long>(image->w()) * image->d();
+}
+
 bool usable(const Fl_RGB_Image* image) {
   return image != nullptr && image->w() > 0 && image->h() > 0 && image->d() > 0 &&
-         image->data() != nullptr && image->data()[0] != nullptr;
+         image->data() != nullptr && image->data()[0] != nullptr && packed(image);
 }
 
 bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes) {
@@ -41,6 +47,12 @@ Fl_RGB_Image* wrap_owned(unsigned char* buffer, int width, int height, int depth
   Fl_RGB_Image* image = new Fl_RGB_Image(buffer, width, height, depth, 0);
   image->alloc_array = 1;
   return image;
+}
+
+Fl_RGB_Image* new_owned(int width, int height, int depth) {
+  if (width < 0 || height < 0 || depth < 0) return nullptr;
+  unsigned char* buffer = alloc_pixels(size_t(width), size_t(height), size_t(depth));
+  return buffer != nullptr ? wrap_owned(buffer, width, height, depth) : nullptr;
 }
 
 }  // namespace detail

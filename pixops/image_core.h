@@ -9,11 +9,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace pixops::detail {
 
-// True when the image exists, has a pixel buffer and a non-zero size: the
-// common guard of every operation that refuses empty images.
+// True when the image's rows are packed (line length 0 or exactly w * d);
+// images with padded rows are refused rather than read as if packed.
+bool packed(const Fl_RGB_Image* image);
+
+// True when the image exists, has a pixel buffer, a non-zero size and packed
+// rows: the common guard of every operation that refuses empty images.
 bool usable(const Fl_RGB_Image* image);
 
 // w * h * d in size_t, or false when it overflows or a side exceeds what an
@@ -26,6 +31,10 @@ unsigned char* alloc_pixels(size_t width, size_t height, size_t depth, size_t ex
 
 // Wraps a new[] buffer in an image that owns it (line length 0, alloc_array 1).
 Fl_RGB_Image* wrap_owned(unsigned char* buffer, int width, int height, int depth);
+
+// An owning image of width x height x depth on a fresh, uninitialised
+// buffer (alloc_pixels + wrap_owned), or null when the byte count does not fit.
+Fl_RGB_Image* new_owned(int width, int height, int depth);
 
 // Pixel buffers of an image, packed rows.
 inline const unsigned char* pixels(const Fl_RGB_Image* image) {
@@ -44,6 +53,20 @@ inline size_t image_bytes(const Fl_RGB_Image* image) {
 // The alpha rule: depths 2 and 4 end each pixel with an alpha byte.
 inline bool has_alpha(int depth) { return depth == 2 || depth == 4; }
 inline int colour_channels(int depth) { return depth - (has_alpha(depth) ? 1 : 0); }
+
+// Calls kernel with the depth as a std::integral_constant: 1 to 4 as
+// themselves, so per-pixel loops get a fixed pixel size, any other depth as 0,
+// which tells the kernel to use the run-time depth.
+template <typename Kernel>
+void with_depth(int depth, Kernel&& kernel) {
+  switch (depth) {
+    case 1: kernel(std::integral_constant<int, 1>()); break;
+    case 2: kernel(std::integral_constant<int, 2>()); break;
+    case 3: kernel(std::integral_constant<int, 3>()); break;
+    case 4: kernel(std::integral_constant<int, 4>()); break;
+    default: kernel(std::integral_constant<int, 0>()); break;
+  }
+}
 
 // Pixel size of the data, and the drawing size of FLTK 1.4 images; FLTK 1.3
 // images have only one size, so these fall back to w() and h() there.

@@ -50,6 +50,23 @@ TEST(ImageCore, UsableRejectsNullAndEmpty) {
   EXPECT_TRUE(detail::usable(&one));
   EXPECT_FALSE(detail::usable(&empty));
   EXPECT_FALSE(detail::usable(nullptr));
+
+  // A line length equal to the row size is still packed; any padding is not.
+  unsigned char rows[16] = {};
+  Fl_RGB_Image exact(rows, 2, 2, 3, 6);
+  Fl_RGB_Image padded(rows, 2, 2, 3, 8);
+  EXPECT_TRUE(detail::usable(&exact));
+  EXPECT_FALSE(detail::usable(&padded));
+}
+
+TEST(ImageCore, NewOwnedMakesOwningImagesOrNull) {
+  Fl_RGB_Image* image = detail::new_owned(3, 0, 2);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->w(), 3);
+  EXPECT_EQ(image->h(), 0);
+  EXPECT_EQ(image->alloc_array, 1);
+  discard_image(&image);
+  EXPECT_EQ(detail::new_owned(-1, 2, 3), nullptr);
 }
 
 TEST(ImageCore, AlphaRule) {

@@ -58,11 +58,12 @@ inline ImagePtr make_pattern(int width, int height, int depth, uint32_t seed = 1
   return make_image(width, height, depth, pattern_bytes(byte_size(width, height, depth), seed));
 }
 
-// Counts uncache() calls; owns a copy of its bytes.
+// Counts uncache() calls; owns a copy of its bytes. A non-zero line length
+// makes an image with padded rows (bytes then holds height * line bytes).
 class CountingImage : public Fl_RGB_Image {
  public:
-  CountingImage(int width, int height, int depth, const Bytes& bytes)
-      : Fl_RGB_Image(copy_buffer(bytes), width, height, depth, 0) {
+  CountingImage(int width, int height, int depth, const Bytes& bytes, int line = 0)
+      : Fl_RGB_Image(copy_buffer(bytes), width, height, depth, line) {
     alloc_array = 1;
   }
   void uncache() override {

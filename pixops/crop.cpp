@@ -1,0 +1,43 @@
+// Crop: copies a rectangle of an image into a new owning image of the same
+// depth. Bounds are checked in 64 bits so huge widths cannot wrap; an empty
+// rectangle inside the image gives an empty image rather than null.
+#include "pixops/image_core.h"
+#include "pixops/pixops.h"
+
+#include <cstring>
+
+namespace pixops {
+
+namespace {
+
+// The rectangle lies within a width x height image (an edge may touch it).
+bool fits(int64_t width, int64_t height, uint32_t x, uint32_t y, uint32_t cw, uint32_t ch) {
+  return x <= width && y <= height && int64_t(x) + cw <= width && int64_t(y) + ch <= height;
+}
+
+}  // namespace
+
+Fl_RGB_Image* crop(const Fl_RGB_Image* image, uint32_t x, uint32_t y, uint32_t width,
+                   uint32_t height) {
+  if (image == nullptr || image->w() < 0 || image->h() < 0 || image->d() <= 0 ||
+      !detail::packed(image))
+    return nullptr;
+  if (!fits(image->w(), image->h(), x, y, width, height)) return nullptr;
+  const bool empty = width == 0 || height == 0;
+  if (!empty && (image->data() == nullptr || image->data()[0] == nullptr)) return nullptr;
+
+  const size_t d = size_t(image->d());
+  unsigned char* buffer = detail::alloc_pixels(width, height, d);
+  if (buffer == nullptr) return nullptr;
+  const size_t src_row = size_t(image->w()) * d;
+  const size_t out_row = size_t(width) * d;
+  if (!empty) {
+    const unsigned char* src = detail::pixels(image) + size_t(y) * src_row + size_t(x) * d;
+    for (size_t r = 0; r < height; ++r) {
+      std::memcpy(buffer + r * out_row, src + r * src_row, out_row);
+    }
+  }
+  return detail::wrap_owned(buffer, int(width), int(height), int(d));
+}
+
+}  // namespace pixops
