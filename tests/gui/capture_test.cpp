@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "pixops/pixops.h"
+#include "support/test_images.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -22,7 +23,9 @@
 
 namespace {
 
-using Image = std::unique_ptr<Fl_RGB_Image>;
+using Image = test_images::ImagePtr;
+using test_images::is_owned_result;
+using test_images::same_image;
 
 // A flat box like the tester's: a fill and a one-pixel outline a third darker,
 // drawn with fl_rect on the box's outermost pixels.
@@ -53,11 +56,6 @@ Rgb pixel(const Fl_RGB_Image* image, int x, int y) {
   const unsigned char* p =
       reinterpret_cast<const unsigned char*>(image->data()[0]) + (y * image->w() + x) * 3;
   return {p[0], p[1], p[2]};
-}
-
-std::vector<unsigned char> bytes(const Fl_RGB_Image* image) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(image->data()[0]);
-  return {p, p + static_cast<size_t>(image->w()) * image->h() * image->d()};
 }
 
 // Shows the window and runs the event loop until it is mapped and fully drawn.
@@ -120,7 +118,9 @@ TEST_F(CaptureTest, ShownWidgetsCaptureAsTheyLookOnScreen) {
     EXPECT_EQ(captured->w(), widget->w());
     EXPECT_EQ(captured->h(), widget->h());
     EXPECT_EQ(captured->d(), 3);
-    EXPECT_EQ(bytes(captured.get()), bytes(screen.get()));
+    EXPECT_TRUE(is_owned_result(captured.get()));
+    EXPECT_TRUE(is_owned_result(screen.get()));
+    EXPECT_TRUE(same_image(screen.get(), captured.get()));
   }
 }
 
@@ -155,7 +155,7 @@ TEST_F(CaptureTest, CaptureLeavesPositionsAndTheScreenAlone) {
   ASSERT_TRUE(show_and_draw(window_));
   Image after = on_screen(window_);
   ASSERT_TRUE(before && after);
-  EXPECT_EQ(bytes(after.get()), bytes(before.get()));
+  EXPECT_TRUE(same_image(before.get(), after.get()));
 }
 
 TEST_F(CaptureTest, HiddenWidgetIsDrawnAndLeftHidden) {
@@ -205,7 +205,7 @@ TEST_F(CaptureTest, ReadPixelsWithoutWidgetReadsTheFirstWindowFromItsOrigin) {
   ASSERT_TRUE(whole && button && fallback);
   EXPECT_EQ(fallback->w(), 160);
   EXPECT_EQ(fallback->h(), 120);
-  EXPECT_EQ(bytes(fallback.get()), bytes(whole.get()));
+  EXPECT_TRUE(same_image(whole.get(), fallback.get()));
   EXPECT_EQ(pixel(fallback.get(), 5, 5), rgb_of(kBackground));
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 40; ++x) {
@@ -226,13 +226,13 @@ TEST_F(CaptureTest, BlurredCaptureIsTheBlurOfThePlainCapture) {
   for (unsigned factor : {0u, 1u}) {
     Image blurred(pixops::capture_widget_blurred(button_, factor));
     ASSERT_TRUE(blurred) << factor;
-    EXPECT_EQ(bytes(blurred.get()), bytes(plain.get())) << factor;
+    EXPECT_TRUE(same_image(plain.get(), blurred.get())) << factor;
   }
   Image blurred(pixops::capture_widget_blurred(button_, 4));
   Image expected(pixops::resample_blur(plain.get(), 4));
   ASSERT_TRUE(blurred && expected);
-  EXPECT_EQ(bytes(blurred.get()), bytes(expected.get()));
-  EXPECT_NE(bytes(blurred.get()), bytes(plain.get()));
+  EXPECT_TRUE(same_image(expected.get(), blurred.get()));
+  EXPECT_FALSE(same_image(plain.get(), blurred.get()));
 }
 
 TEST_F(CaptureTest, BlurFactorAboveTheWidthStillGivesTheWidgetsSize) {
@@ -249,7 +249,7 @@ TEST_F(CaptureTest, BlurFactorAboveTheWidthStillGivesTheWidgetsSize) {
   EXPECT_EQ(blurred->d(), 3);
   Image expected(pixops::resample_blur(plain.get(), 8));
   ASSERT_TRUE(expected);
-  EXPECT_EQ(bytes(blurred.get()), bytes(expected.get()));
+  EXPECT_TRUE(same_image(expected.get(), blurred.get()));
 }
 
 // Warnings other than the clip-stack one still reach the installed handler,
