@@ -1,0 +1,146 @@
+// The neighbourhood difference filter: a difference-of-boxes sharpen.
+//
+// build_neighbourhood gives, for every pixel at least n/2 from each edge, the
+// rounded mean of each colour channel over the n x n window centred on it
+// (offsets -n/2 .. n-1-n/2, so even windows lean like the convolution
+// anchor). The filter adds strength/8 times (mean5 - mean9) to each colour
+// byte inside a margin of at least 4, where both means are defined, and
+// stores |v| truncated and limited to 255. Both forms read only the source
+// and the two mean buffers, so they give the same pixels.
+#include "pixops/image_core.h"
+#include "pixops/pixops.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace pixops {
+
+namespace {
+
+constexpr unsigned kSmallWindow = 5;
+constexpr unsigned kLargeWindow = 9;
+constexpr unsigned kMinimumMargin = kLargeWindow / 2;
+constexpr int kMinimumSide = 2 * kLargeWindow;
+
+// Fills the defined pixels of `out` with window means. Column sums over the
+// window's rows slide down one row at a time, and each row's window sum
+// slides right one pixel at a time; all sums are exact integers.
+void fill_means(unsigned char* out, const unsigned char* source, size_t w, size_t h, size_t d,
+                size_t n) {
+  const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
+  const size_t lead = n / 2;
+  const uint64_t area = static_cast<uint64_t>(n) * n;
+  const size_t stride = w * d;
+  std::vector<uint64_t> column_sums(w * nc, 0);
+  auto add_row = [&](size_t y, bool add) {
+    const unsigned char* row = source + y * stride;
+    for (size_t x = 0; x < w; ++x) {
+      for (size_t c = 0; c < nc; ++c) {
+        if (add)
+          column_sums[x * nc + c] += row[x * d + c];
+        else
+          column_sums[x * nc + c] -= row[x * d + c];
+      }
+    }
+  };
+  for (size_t y = 0; y + 1 < n; ++y) add_row(y, true);
+  for (size_t y = lead; y + (n - lead) <= h; ++y) {
+    add_row(y - lead + n - 1, true);
+    for (size_t c = 0; c < nc; ++c) {
+      uint64_t sum = 0;
+      for (size_t x = 0; x + 1 < n; ++x) sum += column_sums[x * nc + c];
+      for (size_t x = lead; x + (n - lead) <= w; ++x) {
+        sum += column_sums[(x - lead + n - 1) * nc + c];
+        out[y * stride + x * d + c] = static_cast<unsigned char>((sum + area / 2) / area);
+        sum -= column_sums[(x - lead) * nc + c];
+      }
+    }
+    if (detail::has_alpha(static_cast<int>(d))) {
+      for (size_t x = lead; x + (n - lead) <= w; ++x)
+        out[y * stride + x * d + d - 1] = source[y * stride + x * d + d - 1];
+    }
+    add_row(y - lead, false);
+  }
+}
+
+// The filtered byte: |src + s * (a - b)| in single precision, truncated, at most 255.
+inline unsigned char sharpened(unsigned char src, unsigned char a, unsigned char b, float s) {
+  const float v = std::fabs((static_cast<float>(a) - static_cast<float>(b)) * s +
+                            static_cast<float>(src));
+  return v >= 255.0f ? 255 : static_cast<unsigned char>(static_cast<int>(v));
+}
+
+// Rewrites the colour bytes of the region `margin` in from every edge of
+// `target` from the source and the two means; `target` may be the source.
+// False (nothing written) when the image or the margin is refused.
+bool apply_difference(const unsigned char* source, unsigned char* target, size_t w, size_t h,
+                      size_t d, unsigned strength, uint64_t margin) {
+  unsigned char* small_means = nullptr;
+  unsigned char* large_means = nullptr;
+  if (!build_neighbourhood(&small_means, source, w, h, d, kSmallWindow)) return false;
+  if (!build_neighbourhood(&large_means, source, w, h, d, kLargeWindow)) {
+    delete[] small_means;
+    return false;
+  }
+  const float s = static_cast<float>(strength) * 0.125f;
+  const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
+  if (2 * margin < w && 2 * margin < h) {
+    for (size_t y = margin; y < h - margin; ++y) {
+      for (size_t x = margin; x < w - margin; ++x) {
+        const size_t p = (y * w + x) * d;
+        for (size_t c = 0; c < nc; ++c)
+          target[p + c] = sharpened(source[p + c], small_means[p + c], large_means[p + c], s);
+      }
+    }
+  }
+  delete[] small_means;
+  delete[] large_means;
+  return true;
+}
+
+bool accepted(const Fl_RGB_Image* image, uint64_t margin) {
+  return detail::usable(image) && image->w() >= kMinimumSide && image->h() >= kMinimumSide &&
+         margin >= kMinimumMargin;
+}
+
+}  // namespace
+
+bool build_neighbourhood(unsigned char** out, const unsigned char* source, unsigned width,
+                         unsigned height, unsigned depth, unsigned n) {
+  if (out == nullptr || source == nullptr || n < 2) return false;
+  if (2 * static_cast<uint64_t>(n) > (width < height ? width : height)) return false;
+  size_t bytes = 0;
+  if (!detail::byte_count(width, height, depth, &bytes)) return false;
+  // Pixels nearer an edge than n/2 have no full window; they are left 0.
+  unsigned char* buffer = new unsigned char[bytes]();
+  fill_means(buffer, source, width, height, depth, n);
+  *out = buffer;
+  return true;
+}
+
+Fl_RGB_Image* neighbourhood_difference(const Fl_RGB_Image* image, unsigned strength,
+                                       unsigned margin) {
+  if (!accepted(image, margin)) return nullptr;
+  const size_t w = image->w(), h = image->h(), d = image->d();
+  unsigned char* buffer = detail::alloc_pixels(w, h, d);
+  if (buffer == nullptr) return nullptr;
+  std::memcpy(buffer, detail::pixels(image), w * h * d);
+  if (!apply_difference(detail::pixels(image), buffer, w, h, d, strength, margin)) {
+    delete[] buffer;
+    return nullptr;
+  }
+  return detail::wrap_owned(buffer, image->w(), image->h(), image->d());
+}
+
+bool neighbourhood_difference_in_place(Fl_RGB_Image* image, unsigned strength, int margin) {
+  if (margin < 0 || !accepted(image, static_cast<uint64_t>(margin))) return false;
+  unsigned char* buffer = detail::mutable_pixels(image);
+  if (!apply_difference(buffer, buffer, image->w(), image->h(), image->d(), strength,
+                        static_cast<uint64_t>(margin)))
+    return false;
+  image->uncache();
+  return true;
+}
+
+}  // namespace pixops

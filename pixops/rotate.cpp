@@ -1,0 +1,114 @@
+// Free rotation about the image centre with bilinear sampling.
+//
+// Everything geometric is single precision, each operation rounded in the
+// order written, because the frame size and the sampled positions depend on
+// it (a quarter turn of 100 x 50 gives 52 x 101). The frame holds the four
+// turned corners of the pixel grid; a pixel is sampled only when its source
+// position lies in [0, w-1) x [0, h-1), so that all four neighbours exist,
+// and stays 0 otherwise. All channels, alpha included, are interpolated.
+#include "pixops/rotate_simd.h"
+
+#include "pixops/image_core.h"
+#include "pixops/pixops.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace pixops {
+
+namespace detail {
+
+void rotate_rows_scalar(const RotationSetup& r, size_t first_row, size_t row_end) {
+  for (size_t i = first_row; i < row_end; ++i) {
+    const RowStart row = row_start(r, i);
+    unsigned char* out = r.target + i * r.width * r.depth;
+    for (size_t j = 0; j < r.width; ++j, out += r.depth) {
+      const float sx = (static_cast<float>(j) + r.left_offset) * r.ca + row.kx;
+      const float sy = (r.left_back - static_cast<float>(j)) * r.sa + row.ky;
+      if (!(sx >= 0.0f && sy >= 0.0f && sx < r.x_limit && sy < r.y_limit)) continue;
+      sample_bilinear(r, sx, sy, out);
+    }
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr float kRadiansPerDegree = 0.017453294f;
+
+struct Frame {
+  long long left, top, width, height;
+};
+
+// The frame around the turned corners (0,0), (w,0), (0,h), (w,h), with the
+// groupings of the forward rotation that fix its size.
+Frame turned_frame(float w, float h, float cx, float cy, float ca, float sa) {
+  const float a = (-cx) * ca + cx;
+  const float b = (1.0f - ca) * cy;
+  const float e = (h - cy) * ca + cy;
+  const float right = (w - cx) * ca + cx;
+  const float xs[4] = {a + cy * sa, cy * sa + right, right + (cy - h) * sa, a + (cy - h) * sa};
+  const float ys[4] = {(-cx) * sa + b, b + (w - cx) * sa, (-cx) * sa + e, e + (w - cx) * sa};
+  const float min_x = *std::min_element(xs, xs + 4), max_x = *std::max_element(xs, xs + 4);
+  const float min_y = *std::min_element(ys, ys + 4), max_y = *std::max_element(ys, ys + 4);
+  Frame f;
+  f.left = static_cast<long long>(std::floor(min_x));
+  f.top = static_cast<long long>(std::floor(min_y));
+  f.width = static_cast<long long>(std::ceil(max_x)) - f.left;
+  f.height = static_cast<long long>(std::ceil(max_y)) - f.top;
+  return f;
+}
+
+void rotate_rows(const detail::RotationSetup& r) {
+  detail::rotate_rows_scalar(r, 0, r.height);
+}
+
+}  // namespace
+
+Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle) {
+  if (image == nullptr || !std::isfinite(angle)) return nullptr;
+  const int w = image->w(), h = image->h(), d = image->d();
+  const unsigned char* source = detail::pixels(image);
+  if (source == nullptr && w > 0 && h > 0) return nullptr;
+
+  const float theta = angle * kRadiansPerDegree;
+  const float ca = static_cast<float>(std::cos(static_cast<double>(theta)));
+  const float sa = static_cast<float>(std::sin(static_cast<double>(theta)));
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float cx = fw * 0.5f, cy = fh * 0.5f;
+  const Frame frame = turned_frame(fw, fh, cx, cy, ca, sa);
+  if (frame.width < 0 || frame.height < 0 || frame.width > INT_MAX || frame.height > INT_MAX)
+    return nullptr;
+
+  size_t bytes = 0;
+  if (!detail::byte_count(frame.width, frame.height, d, &bytes)) return nullptr;
+  unsigned char* buffer = new unsigned char[bytes];
+  std::memset(buffer, 0, bytes);
+
+  detail::RotationSetup r;
+  r.source = source;
+  r.source_width = static_cast<size_t>(w);
+  r.source_height = static_cast<size_t>(h);
+  r.target = buffer;
+  r.width = static_cast<size_t>(frame.width);
+  r.height = static_cast<size_t>(frame.height);
+  r.depth = static_cast<size_t>(d);
+  r.ca = ca;
+  r.sa = sa;
+  r.cx = cx;
+  r.cy = cy;
+  r.top_offset = static_cast<float>(frame.top) - cy;
+  r.left_offset = static_cast<float>(frame.left) - cx;
+  r.left_back = cx - static_cast<float>(frame.left);
+  // Integer w - 1 first: near 2^24 and above, float(w) - 1 could round back to w.
+  r.x_limit = static_cast<float>(w - 1);
+  r.y_limit = static_cast<float>(h - 1);
+  if (w > 1 && h > 1) rotate_rows(r);
+  return detail::wrap_owned(buffer, static_cast<int>(frame.width), static_cast<int>(frame.height),
+                            d);
+}
+
+}  // namespace pixops
