@@ -45,19 +45,19 @@ void fill_means(unsigned char* out, const unsigned char* source, size_t w, size_
     }
   };
   for (size_t y = 0; y + 1 < n; ++y) add_row(y, true);
-  for (size_t y = lead; y + (n - lead) <= h; ++y) {
+  for (size_t y = lead; y + lead < h; ++y) {
     add_row(y - lead + n - 1, true);
     for (size_t c = 0; c < nc; ++c) {
       uint64_t sum = 0;
       for (size_t x = 0; x + 1 < n; ++x) sum += column_sums[x * nc + c];
-      for (size_t x = lead; x + (n - lead) <= w; ++x) {
+      for (size_t x = lead; x + lead < w; ++x) {
         sum += column_sums[(x - lead + n - 1) * nc + c];
         out[y * stride + x * d + c] = static_cast<unsigned char>((sum + area / 2) / area);
         sum -= column_sums[(x - lead) * nc + c];
       }
     }
     if (detail::has_alpha(static_cast<int>(d))) {
-      for (size_t x = lead; x + (n - lead) <= w; ++x)
+      for (size_t x = lead; x + lead < w; ++x)
         out[y * stride + x * d + d - 1] = source[y * stride + x * d + d - 1];
     }
     add_row(y - lead, false);

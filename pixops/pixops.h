@@ -143,6 +143,7 @@ ConvolutionKernel* kernel_preset(const char* name);
 // Deletes a record made with new and its matrix, and sets *kernel to null.
 void release_kernel(ConvolutionKernel** kernel);
 // Filters every colour channel with wrap-around edges (the image is a torus).
+// Kernels whose count is not width * height are refused like empty ones.
 Fl_RGB_Image* convolve(const Fl_RGB_Image* image, const ConvolutionKernel* kernel);
 // The same in the image's own buffer, column by column: taps on pixels already
 // visited read their new values. Does not call uncache().
@@ -152,8 +153,8 @@ bool convolve_in_place(Fl_RGB_Image* image, const ConvolutionKernel* kernel);
 
 // Builds a w x h x d buffer (new[], owned by the caller) whose colour bytes hold
 // the rounded mean of the n x n window around each pixel at least n/2 from
-// every edge (alpha copied). False for a null source, n < 2 or 2n above the
-// smaller side.
+// every edge (alpha copied); the bytes nearer an edge are 0. False for a null
+// source or out, n < 2 or 2n above the smaller side.
 bool build_neighbourhood(unsigned char** out, const unsigned char* source, unsigned width,
                          unsigned height, unsigned depth, unsigned n);
 // v = |src + strength/8 * (mean5 - mean9)|, a difference-of-boxes sharpen,

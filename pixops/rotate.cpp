@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -84,7 +86,8 @@ Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle) {
     return nullptr;
 
   size_t bytes = 0;
-  if (!detail::byte_count(frame.width, frame.height, d, &bytes)) return nullptr;
+  if (!detail::byte_count(frame.width, frame.height, d, &bytes) || bytes > PTRDIFF_MAX)
+    return nullptr;
   unsigned char* buffer = new unsigned char[bytes];
   std::memset(buffer, 0, bytes);
 
