@@ -20,7 +20,7 @@ GenericFilter* make_kernel() {
 
 // Indexed by ResampleFilter.
 GenericFilter* (*const kKernelMakers[])() = {
-    make_kernel<BoxFilter>,     make_kernel<BilinearFilter>, make_kernel<BicubicFilter>,
+    make_kernel<BoxFilter>,      make_kernel<BilinearFilter>, make_kernel<BicubicFilter>,
     make_kernel<Lanczos3Filter>, make_kernel<BSplineFilter>,
 };
 
@@ -45,8 +45,7 @@ Fl_RGB_Image* shrink_and_enlarge(const Fl_RGB_Image* image, unsigned factor) {
 
 }  // namespace
 
-Fl_RGB_Image* rescale(const Fl_RGB_Image* image, unsigned width, unsigned height,
-                      unsigned filter) {
+Fl_RGB_Image* rescale(const Fl_RGB_Image* image, unsigned width, unsigned height, unsigned filter) {
   if (width == 0 || height == 0 || image == nullptr) return nullptr;
   if (filter >= sizeof kKernelMakers / sizeof kKernelMakers[0]) return nullptr;
   std::unique_ptr<GenericFilter> kernel(kKernelMakers[filter]());

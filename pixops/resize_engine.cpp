@@ -3,15 +3,15 @@
 // engine picks a path once per process (see resize_engine_paths.h).
 #include "pixops/resize_engine.h"
 
-#include "pixops/image_core.h"
-#include "pixops/resize_engine_paths.h"
-
 #include <FL/Fl_Image.H>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "pixops/image_core.h"
+#include "pixops/resize_engine_paths.h"
 
 namespace pixops {
 
@@ -114,7 +114,8 @@ void horizontal_scalar(const ResampleWeights& weights, const uint8_t* source, si
           pixel[c] = pixel[0];
           continue;
         }
-        const uint8_t* first = in + static_cast<size_t>(window.left) * depth + source_channel(c, grey);
+        const uint8_t* first =
+            in + static_cast<size_t>(window.left) * depth + source_channel(c, grey);
         double sum = 0.0;
         for (unsigned k = 0; k < taps; ++k) sum += first[k * depth] * window.weights[k];
         pixel[c] = sample_to_byte(sum);
@@ -149,18 +150,6 @@ void vertical_scalar(const ResampleWeights& weights, const uint8_t* source, unsi
 
 // ---- path selection and the passes on a path ------------------------------------
 
-bool scalar_forced() {
-  const char* value = std::getenv("PIXOPS_SCALAR");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
-ResizePath choose_path() {
-  if (scalar_forced()) return ResizePath::scalar;
-  if (detail::resize_path_supported(ResizePath::avx2)) return ResizePath::avx2;
-  if (detail::resize_path_supported(ResizePath::sse41)) return ResizePath::sse41;
-  return ResizePath::scalar;
-}
-
 // Grey mode needs a colour image and a channel it has; depths 1 and 2 (already
 // grey) and depth 3 asked for channel 3 are filtered ordinarily.
 int grey_channel(const ResizeEngine& engine, unsigned depth) {
@@ -170,30 +159,32 @@ int grey_channel(const ResizeEngine& engine, unsigned depth) {
 
 bool valid_depth(unsigned depth) { return depth >= 1 && depth <= 4; }
 
-void horizontal_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
-                        size_t rows, unsigned source_width, unsigned depth, uint8_t* destination,
-                        unsigned destination_width) {
-  if (!valid_depth(depth) || rows == 0 || source_width == 0 || destination_width == 0) return;
-  const ResampleWeights weights(engine.filter, destination_width, source_width);
-  horizontal_scalar(weights, source, rows, source_width, depth, destination, destination_width,
-                    grey_channel(engine, depth));
-  (void)path;
+// The vector passes of one instruction set.
+struct VectorPassSet {
+  void (*horizontal)(const ResampleWeights&, const uint8_t*, size_t, unsigned, unsigned, uint8_t*,
+                     unsigned);
+  void (*vertical)(const ResampleWeights&, const uint8_t*, size_t, uint8_t*);
+};
+
+const VectorPassSet& vector_passes(ResizePath path) {
+  static const VectorPassSet sse41 = {detail::horizontal_pass_sse41, detail::vertical_pass_sse41};
+  static const VectorPassSet avx2 = {detail::horizontal_pass_avx2, detail::vertical_pass_avx2};
+  return path == ResizePath::avx2 ? avx2 : sse41;
 }
 
-void vertical_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
-                      unsigned width, unsigned source_height, unsigned depth, uint8_t* destination,
-                      unsigned destination_height) {
-  if (!valid_depth(depth) || width == 0 || source_height == 0 || destination_height == 0) return;
-  const ResampleWeights weights(engine.filter, destination_height, source_height);
-  vertical_scalar(weights, source, width, depth, destination, destination_height,
-                  grey_channel(engine, depth));
-  (void)path;
+// The vector passes filter every channel on its own; grey mode then equals
+// copying the selected channel's byte over the three colour bytes, since that
+// byte is the very sum grey mode stores there.
+void spread_grey(uint8_t* pixels, size_t count, unsigned depth, int grey) {
+  for (size_t p = 0; p < count; ++p, pixels += depth) {
+    pixels[0] = pixels[1] = pixels[2] = pixels[grey];
+  }
 }
 
 // The same-size request: a plain copy, no filtering.
 Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
-  Fl_Image* copy = const_cast<Fl_RGB_Image*>(source)->copy(detail::data_w(source),
-                                                           detail::data_h(source));
+  Fl_Image* copy =
+      const_cast<Fl_RGB_Image*>(source)->copy(detail::data_w(source), detail::data_h(source));
   detail::set_drawing_size(copy, source->w(), source->h());
   return static_cast<Fl_RGB_Image*>(copy);
 }
@@ -202,17 +193,63 @@ Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
 
 namespace detail {
 
+void horizontal_pass_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+                             size_t rows, unsigned source_width, unsigned depth,
+                             uint8_t* destination, unsigned destination_width) {
+  if (!valid_depth(depth) || rows == 0 || source_width == 0 || destination_width == 0) return;
+  const ResampleWeights weights(engine.filter, destination_width, source_width);
+  const int grey = grey_channel(engine, depth);
+  if (path == ResizePath::scalar) {
+    horizontal_scalar(weights, source, rows, source_width, depth, destination, destination_width,
+                      grey);
+    return;
+  }
+  vector_passes(path).horizontal(weights, source, rows, source_width, depth, destination,
+                                 destination_width);
+  if (grey >= 0) spread_grey(destination, rows * destination_width, depth, grey);
+}
+
+void vertical_pass_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+                           unsigned width, unsigned source_height, unsigned depth,
+                           uint8_t* destination, unsigned destination_height) {
+  if (!valid_depth(depth) || width == 0 || source_height == 0 || destination_height == 0) return;
+  const ResampleWeights weights(engine.filter, destination_height, source_height);
+  const int grey = grey_channel(engine, depth);
+  if (path == ResizePath::scalar) {
+    vertical_scalar(weights, source, width, depth, destination, destination_height, grey);
+    return;
+  }
+  vector_passes(path).vertical(weights, source, static_cast<size_t>(width) * depth, destination);
+  if (grey >= 0)
+    spread_grey(destination, static_cast<size_t>(width) * destination_height, depth, grey);
+}
+
 bool resize_path_supported(ResizePath path) {
-  return path == ResizePath::scalar;
+  switch (path) {
+    case ResizePath::sse41:
+      return __builtin_cpu_supports("sse4.1");
+    case ResizePath::avx2:
+      return __builtin_cpu_supports("avx2");
+    case ResizePath::scalar:
+      break;
+  }
+  return true;
+}
+
+ResizePath choose_resize_path(const char* scalar_setting) {
+  if (scalar_setting != nullptr && std::strcmp(scalar_setting, "1") == 0) return ResizePath::scalar;
+  if (resize_path_supported(ResizePath::avx2)) return ResizePath::avx2;
+  if (resize_path_supported(ResizePath::sse41)) return ResizePath::sse41;
+  return ResizePath::scalar;
 }
 
 ResizePath active_resize_path() {
-  static const ResizePath path = choose_path();
+  static const ResizePath path = choose_resize_path(std::getenv("PIXOPS_SCALAR"));
   return path;
 }
 
-Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* source,
-                             unsigned width, unsigned height, ResizePath path) {
+Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* source, unsigned width,
+                             unsigned height, ResizePath path) {
   if (!usable(source) || width == 0 || height == 0) return nullptr;
   const unsigned source_width = source->w();
   const unsigned source_height = source->h();
@@ -228,20 +265,25 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* sou
 
   // The vertical pass runs over the narrower of the two widths.
   if (width != source_width && height == source_height) {
-    horizontal_on_path(engine, path, in, source_height, source_width, depth, result.get(), width);
+    detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
+                                    result.get(), width);
   } else if (width > source_width) {
     std::unique_ptr<uint8_t[]> columns(alloc_pixels(source_width, height, depth, 1));
     if (!columns) return nullptr;
-    vertical_on_path(engine, path, in, source_width, source_height, depth, columns.get(), height);
-    horizontal_on_path(engine, path, columns.get(), height, source_width, depth, result.get(),
-                       width);
+    detail::vertical_pass_on_path(engine, path, in, source_width, source_height, depth,
+                                  columns.get(), height);
+    detail::horizontal_pass_on_path(engine, path, columns.get(), height, source_width, depth,
+                                    result.get(), width);
   } else if (width < source_width) {
     std::unique_ptr<uint8_t[]> rows(alloc_pixels(width, source_height, depth, 1));
     if (!rows) return nullptr;
-    horizontal_on_path(engine, path, in, source_height, source_width, depth, rows.get(), width);
-    vertical_on_path(engine, path, rows.get(), width, source_height, depth, result.get(), height);
+    detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
+                                    rows.get(), width);
+    detail::vertical_pass_on_path(engine, path, rows.get(), width, source_height, depth,
+                                  result.get(), height);
   } else {
-    vertical_on_path(engine, path, in, source_width, source_height, depth, result.get(), height);
+    detail::vertical_pass_on_path(engine, path, in, source_width, source_height, depth,
+                                  result.get(), height);
   }
   return wrap_owned(result.release(), static_cast<int>(width), static_cast<int>(height),
                     static_cast<int>(depth));
@@ -251,7 +293,8 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* sou
 
 // ---- ResizeEngine -------------------------------------------------------------------
 
-ResizeEngine::ResizeEngine(GenericFilter* filter) : filter(filter), single_channel(false), channel(0) {}
+ResizeEngine::ResizeEngine(GenericFilter* filter)
+    : filter(filter), single_channel(false), channel(0) {}
 
 void ResizeEngine::set_single_channel(bool on, uint8_t selector) {
   single_channel = on;
@@ -265,15 +308,15 @@ Fl_RGB_Image* ResizeEngine::resize(const Fl_RGB_Image* source, unsigned width, u
 void ResizeEngine::horizontal_pass(const uint8_t* source, unsigned rows, unsigned source_width,
                                    unsigned depth, uint8_t* destination,
                                    unsigned destination_width) {
-  horizontal_on_path(*this, detail::active_resize_path(), source, rows, source_width, depth,
-                     destination, destination_width);
+  detail::horizontal_pass_on_path(*this, detail::active_resize_path(), source, rows, source_width,
+                                  depth, destination, destination_width);
 }
 
 void ResizeEngine::vertical_pass(const uint8_t* source, unsigned width, unsigned source_height,
                                  unsigned depth, uint8_t* destination,
                                  unsigned destination_height) {
-  vertical_on_path(*this, detail::active_resize_path(), source, width, source_height, depth,
-                   destination, destination_height);
+  detail::vertical_pass_on_path(*this, detail::active_resize_path(), source, width, source_height,
+                                depth, destination, destination_height);
 }
 
 }  // namespace pixops

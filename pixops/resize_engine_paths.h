@@ -6,10 +6,10 @@
 #ifndef PIXOPS_RESIZE_ENGINE_PATHS_H
 #define PIXOPS_RESIZE_ENGINE_PATHS_H
 
-#include "pixops/resize_engine.h"
-
 #include <cstddef>
 #include <cstdint>
+
+#include "pixops/resize_engine.h"
 
 namespace pixops::detail {
 
@@ -18,13 +18,24 @@ enum class ResizePath { scalar, sse41, avx2 };
 // Whether this CPU (and this build) can run the path; scalar always can.
 bool resize_path_supported(ResizePath path);
 
-// The path ResizeEngine uses: the widest supported one, or scalar when the
-// environment sets PIXOPS_SCALAR=1. Decided on first use.
+// The widest supported path, or scalar when scalar_setting (the value of
+// PIXOPS_SCALAR) is "1".
+ResizePath choose_resize_path(const char* scalar_setting);
+
+// The path ResizeEngine uses, chosen once from the environment on first use.
 ResizePath active_resize_path();
 
+// ResizeEngine's passes on an explicit path (the path must be supported).
+void horizontal_pass_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+                             size_t rows, unsigned source_width, unsigned depth,
+                             uint8_t* destination, unsigned destination_width);
+void vertical_pass_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+                           unsigned width, unsigned source_height, unsigned depth,
+                           uint8_t* destination, unsigned destination_height);
+
 // ResizeEngine::resize on an explicit path (the path must be supported).
-Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* source,
-                             unsigned width, unsigned height, ResizePath path);
+Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* source, unsigned width,
+                             unsigned height, ResizePath path);
 
 // A weighted sum rounded half up and clamped to a byte. Clamping before the
 // conversion gives the same byte as converting first and keeps the
@@ -47,8 +58,8 @@ inline unsigned window_taps(const ResampleWindow& window) {
 void horizontal_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                            unsigned source_width, unsigned depth, uint8_t* destination,
                            unsigned destination_width);
-void vertical_pass_sse41(const ResampleWeights& weights, const uint8_t* source,
-                         size_t row_bytes, uint8_t* destination);
+void vertical_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
+                         uint8_t* destination);
 void horizontal_pass_avx2(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                           unsigned source_width, unsigned depth, uint8_t* destination,
                           unsigned destination_width);

@@ -73,7 +73,8 @@ TEST(ResampleBlur, HalfBlackHalfWhiteWithFactorTwo) {
   ASSERT_TRUE(blurred);
   const Bytes expected_row = {3, 11, 35, 91, 164, 220, 244, 252};
   Bytes expected;
-  for (int y = 0; y < 8; ++y) expected.insert(expected.end(), expected_row.begin(), expected_row.end());
+  for (int y = 0; y < 8; ++y)
+    expected.insert(expected.end(), expected_row.begin(), expected_row.end());
   EXPECT_EQ(bytes_of(blurred.get()), expected);
 }
 

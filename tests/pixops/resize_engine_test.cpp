@@ -3,15 +3,15 @@
 // and the order of the passes.
 #include "pixops/resize_engine.h"
 
-#include "pixops/image_core.h"
-#include "support/test_images.h"
-
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+
+#include "pixops/image_core.h"
+#include "support/test_images.h"
 
 using namespace pixops;
 using namespace test_images;
@@ -41,7 +41,7 @@ const NamedKernel& kernel_named(const std::string& name) {
 }
 
 ImagePtr resized(const std::string& kernel, const Fl_RGB_Image* source, unsigned width,
-              unsigned height) {
+                 unsigned height) {
   std::unique_ptr<GenericFilter> filter = kernel_named(kernel).make();
   ResizeEngine engine(filter.get());
   return ImagePtr(engine.resize(source, width, height));
@@ -51,7 +51,8 @@ ImagePtr resized(const std::string& kernel, const Fl_RGB_Image* source, unsigned
 
 TEST(ResizeKernels, WidthsAndBicubicCoefficientsAreExact) {
   const double widths[] = {0.5, 1.0, 2.0, 2.0, 3.0};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(kKernels[i].make()->width, widths[i]) << kKernels[i].name;
+  for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(kKernels[i].make()->width, widths[i]) << kKernels[i].name;
 
   BicubicFilter cubic;
   EXPECT_EQ(cubic.p0, 0.8888888888888888);
@@ -64,15 +65,28 @@ TEST(ResizeKernels, WidthsAndBicubicCoefficientsAreExact) {
 }
 
 TEST(ResizeKernels, ValuesAtChosenDistances) {
-  struct Case { const char* kernel; double x; double value; };
+  struct Case {
+    const char* kernel;
+    double x;
+    double value;
+  };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {"box", 0.5, 1.0},       {"box", -0.5, 1.0},          {"box", 0.5000001, 0.0},
-      {"bilinear", 0.25, 0.75}, {"bilinear", -1.0, 0.0},    {"bilinear", 0.0, 1.0},
-      {"bspline", 0.0, 4.0 * 0.16666666666666666},          {"bspline", 1.0, 0.16666666666666666},
-      {"bspline", 2.0, 0.0},   {"bicubic", 0.0, 0.8888888888888888},
-      {"bicubic", 2.0, 0.0},   {"lanczos3", 0.0, 1.0},      {"lanczos3", 3.0, 0.0},
-      {"lanczos3", -3.5, 0.0}, {"lanczos3", nan, 0.0},
+      {"box", 0.5, 1.0},
+      {"box", -0.5, 1.0},
+      {"box", 0.5000001, 0.0},
+      {"bilinear", 0.25, 0.75},
+      {"bilinear", -1.0, 0.0},
+      {"bilinear", 0.0, 1.0},
+      {"bspline", 0.0, 4.0 * 0.16666666666666666},
+      {"bspline", 1.0, 0.16666666666666666},
+      {"bspline", 2.0, 0.0},
+      {"bicubic", 0.0, 0.8888888888888888},
+      {"bicubic", 2.0, 0.0},
+      {"lanczos3", 0.0, 1.0},
+      {"lanczos3", 3.0, 0.0},
+      {"lanczos3", -3.5, 0.0},
+      {"lanczos3", nan, 0.0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kernel_named(c.kernel).make()->evaluate(c.x), c.value) << c.kernel << " " << c.x;
@@ -80,7 +94,8 @@ TEST(ResizeKernels, ValuesAtChosenDistances) {
   // Lanczos evaluated as written: sinc(a) times sinc(a / 3), each sin(t) / t.
   const double pi = 3.141592653589793;
   const double a = 1.25;
-  const double expected = (std::sin(pi * a) / (pi * a)) * (std::sin(pi * (a / 3.0)) / (pi * (a / 3.0)));
+  const double expected =
+      (std::sin(pi * a) / (pi * a)) * (std::sin(pi * (a / 3.0)) / (pi * (a / 3.0)));
   EXPECT_EQ(Lanczos3Filter().evaluate(-a), expected);
   for (const NamedKernel& k : kKernels) {
     for (double x : {0.3, 0.75, 1.4, 2.6}) {
@@ -143,7 +158,11 @@ TEST(ResampleWeights, EmptySidesGiveAnEmptyTable) {
 // Each row is resized as a 1-pixel-high image (horizontal pass) and as a
 // 1-pixel-wide image (vertical pass); both must give the same bytes.
 TEST(ResizeEngine, WorkedRowsInBothDirections) {
-  struct Case { const char* kernel; Bytes in; Bytes out; };
+  struct Case {
+    const char* kernel;
+    Bytes in;
+    Bytes out;
+  };
   const Bytes step = {0, 0, 0, 255, 255, 255};
   const Case cases[] = {
       {"box", {10, 20, 30}, {10, 10, 20, 20, 30, 30}},
@@ -256,9 +275,13 @@ TEST(ResizeEngine, SingleChannelSelectorMapping) {
   ResizeEngine engine(&bilinear);
   EXPECT_FALSE(engine.single_channel);
   EXPECT_EQ(engine.channel, 0);
-  const struct { bool on; uint8_t selector; int channel; } cases[] = {
-      {true, 1, 1}, {true, 2, 2}, {true, 3, 3}, {true, 0, 0}, {true, 4, 0}, {true, 255, 0},
-      {false, 2, 0},
+  const struct {
+    bool on;
+    uint8_t selector;
+    int channel;
+  } cases[] = {
+      {true, 1, 1}, {true, 2, 2},   {true, 3, 3},  {true, 0, 0},
+      {true, 4, 0}, {true, 255, 0}, {false, 2, 0},
   };
   for (const auto& c : cases) {
     engine.set_single_channel(c.on, c.selector);
@@ -273,10 +296,14 @@ TEST(ResizeEngine, SingleChannelSelectorMapping) {
 TEST(ResizeEngine, SingleChannelMode) {
   Lanczos3Filter lanczos;
   ResizeEngine engine(&lanczos);
-  struct Case { int depth; uint8_t selector; bool grey; };
+  struct Case {
+    int depth;
+    uint8_t selector;
+    bool grey;
+  };
   const Case cases[] = {
-      {3, 0, true}, {3, 1, true}, {3, 2, true}, {3, 3, false}, {4, 1, true}, {4, 3, true},
-      {1, 1, false}, {2, 1, false},
+      {3, 0, true}, {3, 1, true}, {3, 2, true},  {3, 3, false},
+      {4, 1, true}, {4, 3, true}, {1, 1, false}, {2, 1, false},
   };
   const std::pair<unsigned, unsigned> sizes[] = {{13, 5}, {3, 17}, {6, 9}};
   for (const Case& c : cases) {
@@ -321,8 +348,14 @@ TEST(ResizeEngine, PassOrderShowsInTheBytes) {
     engine.vertical_pass(rows.data(), w, 10, 3, out.data(), h);
     return out;
   };
-  const struct { unsigned w, h; bool vertical_first; } cases[] = {
-      {23, 17, true}, {23, 4, true}, {4, 17, false}, {4, 3, false},
+  const struct {
+    unsigned w, h;
+    bool vertical_first;
+  } cases[] = {
+      {23, 17, true},
+      {23, 4, true},
+      {4, 17, false},
+      {4, 3, false},
   };
   for (const auto& c : cases) {
     ImagePtr out(engine.resize(source.get(), c.w, c.h));

@@ -1,0 +1,57 @@
+// The resampling passes with SSE4.1: a pair of 128-bit vectors holds four
+// double sums.
+#include <smmintrin.h>
+
+#include <cstring>
+
+#include "pixops/resize_engine_vector.h"
+
+namespace pixops::detail {
+
+namespace {
+
+struct Sse41 {
+  struct V {
+    __m128d lo, hi;
+  };
+  static V zero() { return {_mm_setzero_pd(), _mm_setzero_pd()}; }
+  static V broadcast(const double* p) {
+    const __m128d v = _mm_load1_pd(p);
+    return {v, v};
+  }
+  static V load(const double* p) { return {_mm_load_pd(p), _mm_load_pd(p + 2)}; }
+  static void store(double* p, V v) {
+    _mm_store_pd(p, v.lo);
+    _mm_store_pd(p + 2, v.hi);
+  }
+  static V add(V a, V b) { return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)}; }
+  static V mul(V a, V b) { return {_mm_mul_pd(a.lo, b.lo), _mm_mul_pd(a.hi, b.hi)}; }
+  static V from_bytes(const uint8_t* p) {
+    int32_t word;
+    std::memcpy(&word, p, 4);
+    const __m128i ints = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(word));
+    return {_mm_cvtepi32_pd(ints), _mm_cvtepi32_pd(_mm_srli_si128(ints, 8))};
+  }
+  static __m128i to_int32(V sum) {
+    const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
+    const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_add_pd(sum.lo, half), zero), top);
+    const __m128d hi = _mm_min_pd(_mm_max_pd(_mm_add_pd(sum.hi, half), zero), top);
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+  }
+};
+
+}  // namespace
+
+void horizontal_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+                           unsigned source_width, unsigned depth, uint8_t* destination,
+                           unsigned destination_width) {
+  VectorPasses<Sse41>::horizontal(weights, source, rows, source_width, depth, destination,
+                                  destination_width);
+}
+
+void vertical_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
+                         uint8_t* destination) {
+  VectorPasses<Sse41>::vertical(weights, source, row_bytes, destination);
+}
+
+}  // namespace pixops::detail

@@ -1,0 +1,216 @@
+// The vector resampling passes, written once over a 4-double vector type.
+// resize_engine_sse41.cpp and resize_engine_avx2.cpp instantiate them with
+// their own `Isa`, a type local to that file, so each instantiation is
+// compiled for its own instruction set only.
+//
+// Exactness: every output sample is still the sum, in window order, of
+// byte * weight in double precision, starting from 0 and rounded by the same
+// clamp-then-truncate as the scalar pass. The vectors only carry several such
+// sums side by side (four rows in the horizontal pass, adjacent byte columns
+// in the vertical pass); multiplies and adds stay separate.
+//
+// Isa provides: type V (4 doubles); zero(); broadcast(const double*);
+// load(const double*) and store(double*, V), 32-byte aligned; add(V, V);
+// mul(V, V); from_bytes(const uint8_t*), 4 bytes to 4 doubles; to_int32(V),
+// 4 sums to 4 int32 bytes 0..255 rounded and clamped like sample_to_byte.
+//
+// These files are compiled with wider instruction sets than the rest of the
+// library, so they use no standard-library templates: an inline function
+// instantiated here could be the copy the linker keeps for every caller.
+#ifndef PIXOPS_RESIZE_ENGINE_VECTOR_H
+#define PIXOPS_RESIZE_ENGINE_VECTOR_H
+
+#include <smmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "pixops/resize_engine_paths.h"
+
+namespace pixops::detail {
+
+template <class Isa>
+struct VectorPasses {
+  using V = typename Isa::V;
+
+  // Scratch of the horizontal pass: interleaved source rows (doubles aligned
+  // for vector loads) and the packed output bytes of the same four rows.
+  struct Scratch {
+    Scratch(size_t in_samples, size_t out_samples)
+        : storage(new double[in_samples * 4 + 3]), packed(new uint32_t[out_samples]) {
+      const uintptr_t p = reinterpret_cast<uintptr_t>(storage);
+      lanes = storage + ((32 - p % 32) % 32) / sizeof(double);
+    }
+    ~Scratch() {
+      delete[] storage;
+      delete[] packed;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    double* storage;
+    uint32_t* packed;
+    double* lanes;
+  };
+
+  // Four int32 values 0..255 to four bytes in one 32-bit word.
+  static uint32_t pack_bytes(__m128i v) {
+    const __m128i words = _mm_packus_epi32(v, v);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  }
+
+  // ---- horizontal: four rows at a time, one row per vector lane ----------------
+
+  // lanes[s * 4 + r] = rows[r][s]: each source sample of the four rows as one vector.
+  static void interleave_rows(const uint8_t* const rows[4], size_t samples, double* lanes) {
+    size_t s = 0;
+    for (; s + 16 <= samples; s += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + s));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + s));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2] + s));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[3] + s));
+      const __m128i ab_lo = _mm_unpacklo_epi8(a, b), ab_hi = _mm_unpackhi_epi8(a, b);
+      const __m128i cd_lo = _mm_unpacklo_epi8(c, d), cd_hi = _mm_unpackhi_epi8(c, d);
+      const __m128i quads[4] = {_mm_unpacklo_epi16(ab_lo, cd_lo), _mm_unpackhi_epi16(ab_lo, cd_lo),
+                                _mm_unpacklo_epi16(ab_hi, cd_hi), _mm_unpackhi_epi16(ab_hi, cd_hi)};
+      alignas(16) uint8_t bytes[64];
+      for (int q = 0; q < 4; ++q)
+        _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 16 * q), quads[q]);
+      for (int g = 0; g < 16; ++g) Isa::store(lanes + (s + g) * 4, Isa::from_bytes(bytes + 4 * g));
+    }
+    for (; s < samples; ++s) {
+      for (int r = 0; r < 4; ++r) lanes[s * 4 + r] = rows[r][s];
+    }
+  }
+
+  // One output pixel of DEPTH channels for the four rows: packed[c] gets the
+  // four rows' bytes of channel c.
+  template <unsigned DEPTH>
+  static void filter_pixel(const ResampleWindow& window, const double* lanes, uint32_t* packed) {
+    const unsigned taps = window_taps(window);
+    const double* in = lanes + static_cast<size_t>(window.left) * DEPTH * 4;
+    V sums[DEPTH];
+    for (unsigned c = 0; c < DEPTH; ++c) sums[c] = Isa::zero();
+    for (unsigned k = 0; k < taps; ++k) {
+      const V weight = Isa::broadcast(window.weights + k);
+      for (unsigned c = 0; c < DEPTH; ++c) {
+        sums[c] = Isa::add(sums[c], Isa::mul(Isa::load(in + (k * DEPTH + c) * 4), weight));
+      }
+    }
+    for (unsigned c = 0; c < DEPTH; ++c) packed[c] = pack_bytes(Isa::to_int32(sums[c]));
+  }
+
+  template <unsigned DEPTH>
+  static void filter_rows(const ResampleWeights& weights, const double* lanes,
+                          unsigned destination_width, uint32_t* packed) {
+    for (unsigned i = 0; i < destination_width; ++i) {
+      filter_pixel<DEPTH>(weights.windows[i], lanes, packed + static_cast<size_t>(i) * DEPTH);
+    }
+  }
+
+  // The inverse of interleave_rows for bytes: byte r of packed[s] goes to
+  // rows[r][s], for the first `count` rows.
+  static void deinterleave(const uint32_t* packed, size_t samples, uint8_t* const rows[4],
+                           unsigned count) {
+    const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    size_t s = 0;
+    for (; s + 16 <= samples; s += 16) {
+      __m128i q[4];
+      for (int j = 0; j < 4; ++j) {
+        q[j] = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + s + 4 * j)), gather);
+      }
+      const __m128i t01_lo = _mm_unpacklo_epi32(q[0], q[1]),
+                    t01_hi = _mm_unpackhi_epi32(q[0], q[1]);
+      const __m128i t23_lo = _mm_unpacklo_epi32(q[2], q[3]),
+                    t23_hi = _mm_unpackhi_epi32(q[2], q[3]);
+      const __m128i out[4] = {
+          _mm_unpacklo_epi64(t01_lo, t23_lo), _mm_unpackhi_epi64(t01_lo, t23_lo),
+          _mm_unpacklo_epi64(t01_hi, t23_hi), _mm_unpackhi_epi64(t01_hi, t23_hi)};
+      for (unsigned r = 0; r < count; ++r) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + s), out[r]);
+      }
+    }
+    for (; s < samples; ++s) {
+      for (unsigned r = 0; r < count; ++r) rows[r][s] = static_cast<uint8_t>(packed[s] >> (8 * r));
+    }
+  }
+
+  static void horizontal(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+                         unsigned source_width, unsigned depth, uint8_t* destination,
+                         unsigned destination_width) {
+    const size_t in_samples = static_cast<size_t>(source_width) * depth;
+    const size_t out_samples = static_cast<size_t>(destination_width) * depth;
+    Scratch scratch(in_samples, out_samples);
+    for (size_t y = 0; y < rows; y += 4) {
+      const unsigned count = rows - y < 4 ? static_cast<unsigned>(rows - y) : 4;
+      // A group short of four rows repeats its last row in the spare lanes.
+      const uint8_t* in[4];
+      uint8_t* out[4];
+      for (unsigned r = 0; r < 4; ++r) {
+        const size_t row = y + (r < count ? r : count - 1);
+        in[r] = source + row * in_samples;
+        out[r] = destination + row * out_samples;
+      }
+      interleave_rows(in, in_samples, scratch.lanes);
+      switch (depth) {
+        case 1:
+          filter_rows<1>(weights, scratch.lanes, destination_width, scratch.packed);
+          break;
+        case 2:
+          filter_rows<2>(weights, scratch.lanes, destination_width, scratch.packed);
+          break;
+        case 3:
+          filter_rows<3>(weights, scratch.lanes, destination_width, scratch.packed);
+          break;
+        default:
+          filter_rows<4>(weights, scratch.lanes, destination_width, scratch.packed);
+          break;
+      }
+      deinterleave(scratch.packed, out_samples, out, count);
+    }
+  }
+
+  // ---- vertical: runs of adjacent bytes of one output row ------------------------
+
+  // BLOCKS groups of 4 adjacent byte columns starting at x.
+  template <unsigned BLOCKS>
+  static void filter_columns(const ResampleWindow& window, const uint8_t* top, size_t row_bytes,
+                             size_t x, uint8_t* out) {
+    const unsigned taps = window_taps(window);
+    V sums[BLOCKS];
+    for (unsigned b = 0; b < BLOCKS; ++b) sums[b] = Isa::zero();
+    const uint8_t* in = top + x;
+    for (unsigned k = 0; k < taps; ++k, in += row_bytes) {
+      const V weight = Isa::broadcast(window.weights + k);
+      for (unsigned b = 0; b < BLOCKS; ++b) {
+        sums[b] = Isa::add(sums[b], Isa::mul(Isa::from_bytes(in + 4 * b), weight));
+      }
+    }
+    for (unsigned b = 0; b < BLOCKS; ++b) {
+      const uint32_t bytes = pack_bytes(Isa::to_int32(sums[b]));
+      std::memcpy(out + x + 4 * b, &bytes, 4);
+    }
+  }
+
+  static void vertical(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
+                       uint8_t* destination) {
+    for (uint32_t i = 0; i < weights.line_length; ++i) {
+      const ResampleWindow& window = weights.windows[i];
+      const uint8_t* top = source + static_cast<size_t>(window.left) * row_bytes;
+      uint8_t* out = destination + i * row_bytes;
+      size_t x = 0;
+      for (; x + 32 <= row_bytes; x += 32) filter_columns<8>(window, top, row_bytes, x, out);
+      for (; x + 4 <= row_bytes; x += 4) filter_columns<1>(window, top, row_bytes, x, out);
+      const unsigned taps = window_taps(window);
+      for (; x < row_bytes; ++x) {
+        double sum = 0.0;
+        for (unsigned k = 0; k < taps; ++k) sum += top[k * row_bytes + x] * window.weights[k];
+        out[x] = sample_to_byte(sum);
+      }
+    }
+  }
+};
+
+}  // namespace pixops::detail
+
+#endif

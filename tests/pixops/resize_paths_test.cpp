@@ -1,0 +1,150 @@
+// The vector resampling paths against the scalar reference: identical bytes
+// for every depth, kernel, size pair and channel mode, and no byte written
+// outside a pass's destination.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "pixops/resize_engine_paths.h"
+#include "support/test_images.h"
+
+using namespace pixops;
+using namespace pixops::detail;
+using namespace test_images;
+
+namespace {
+
+struct PathName {
+  ResizePath path;
+  const char* name;
+};
+const PathName kVectorPaths[] = {{ResizePath::sse41, "sse41"}, {ResizePath::avx2, "avx2"}};
+
+std::vector<std::unique_ptr<GenericFilter>> all_kernels() {
+  std::vector<std::unique_ptr<GenericFilter>> kernels;
+  kernels.emplace_back(new BoxFilter);
+  kernels.emplace_back(new BilinearFilter);
+  kernels.emplace_back(new BSplineFilter);
+  kernels.emplace_back(new BicubicFilter);
+  kernels.emplace_back(new Lanczos3Filter);
+  return kernels;
+}
+
+// Single-channel settings: off, and grey from green or (depth 4) alpha.
+const std::pair<bool, uint8_t> kModes[] = {{false, 0}, {true, 1}, {true, 3}};
+
+}  // namespace
+
+TEST(ResizePaths, ScalarIsForcedByTheEnvironmentSetting) {
+  EXPECT_EQ(choose_resize_path("1"), ResizePath::scalar);
+  const ResizePath widest = resize_path_supported(ResizePath::avx2)    ? ResizePath::avx2
+                            : resize_path_supported(ResizePath::sse41) ? ResizePath::sse41
+                                                                       : ResizePath::scalar;
+  EXPECT_EQ(choose_resize_path(nullptr), widest);
+  EXPECT_EQ(choose_resize_path("0"), widest);
+  EXPECT_TRUE(resize_path_supported(ResizePath::scalar));
+}
+
+// Sizes chosen to hit every remainder of the vector loops: row groups short of
+// four rows, runs of 16 samples and 32 bytes with tails of every kind.
+TEST(ResizePaths, EveryPathGivesTheScalarBytes) {
+  const std::pair<unsigned, unsigned> sources[] = {{1, 1}, {3, 2}, {37, 6}, {11, 45}};
+  const std::pair<unsigned, unsigned> targets[] = {{1, 1},  {2, 7},  {37, 45},
+                                                   {19, 6}, {70, 3}, {5, 90}};
+  int compared = 0;
+  for (const PathName& p : kVectorPaths) {
+    if (!resize_path_supported(p.path)) continue;
+    for (const auto& kernel : all_kernels()) {
+      ResizeEngine engine(kernel.get());
+      for (int depth = 1; depth <= 4; ++depth) {
+        for (const auto& source_size : sources) {
+          ImagePtr source = make_pattern(source_size.first, source_size.second, depth,
+                                         source_size.first * 7 + depth);
+          for (const auto& target : targets) {
+            for (const auto& mode : kModes) {
+              engine.set_single_channel(mode.first, mode.second);
+              ImagePtr expected(resize_on_path(engine, source.get(), target.first, target.second,
+                                               ResizePath::scalar));
+              ImagePtr actual(
+                  resize_on_path(engine, source.get(), target.first, target.second, p.path));
+              ASSERT_TRUE(same_image(expected.get(), actual.get()))
+                  << p.name << " width " << kernel->width << " depth " << depth << " "
+                  << source_size.first << "x" << source_size.second << " -> " << target.first << "x"
+                  << target.second << " grey " << mode.first << int(mode.second);
+              ++compared;
+            }
+          }
+        }
+      }
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "no vector path on this CPU";
+}
+
+// A larger image, closer to real use, with weights of every magnitude.
+TEST(ResizePaths, LargerImagesMatchToo) {
+  const std::pair<unsigned, unsigned> targets[] = {{150, 101}, {311, 77}, {97, 402}, {640, 480}};
+  Lanczos3Filter lanczos;
+  BicubicFilter bicubic;
+  for (const PathName& p : kVectorPaths) {
+    if (!resize_path_supported(p.path)) continue;
+    for (GenericFilter* kernel :
+         {static_cast<GenericFilter*>(&lanczos), static_cast<GenericFilter*>(&bicubic)}) {
+      ResizeEngine engine(kernel);
+      for (int depth : {3, 4}) {
+        ImagePtr source = make_pattern(301, 203, depth, 40 + depth);
+        for (const auto& target : targets) {
+          ImagePtr expected(resize_on_path(engine, source.get(), target.first, target.second,
+                                           ResizePath::scalar));
+          ImagePtr actual(
+              resize_on_path(engine, source.get(), target.first, target.second, p.path));
+          ASSERT_TRUE(same_image(expected.get(), actual.get()))
+              << p.name << " depth " << depth << " -> " << target.first << "x" << target.second;
+        }
+      }
+    }
+  }
+}
+
+// Marker bytes around each pass's destination must survive every path.
+TEST(ResizePaths, PassesWriteOnlyTheirDestination) {
+  const size_t guard = 64;
+  const uint8_t marker = 0xA5;
+  BicubicFilter bicubic;
+  ResizeEngine engine(&bicubic);
+  struct Pass {
+    bool horizontal;
+    unsigned lines, from, to;
+  };
+  const Pass passes[] = {
+      {true, 5, 37, 23}, {true, 2, 9, 61}, {false, 13, 7, 29}, {false, 3, 30, 4}};
+  for (int depth = 1; depth <= 4; ++depth) {
+    for (const Pass& pass : passes) {
+      const Bytes source = pattern_bytes(size_t(pass.lines) * pass.from * depth, depth);
+      const size_t out_bytes = size_t(pass.lines) * pass.to * depth;
+      Bytes reference;
+      for (ResizePath path : {ResizePath::scalar, ResizePath::sse41, ResizePath::avx2}) {
+        if (!resize_path_supported(path)) continue;
+        Bytes out(out_bytes + 2 * guard, marker);
+        if (pass.horizontal) {
+          horizontal_pass_on_path(engine, path, source.data(), pass.lines, pass.from, depth,
+                                  out.data() + guard, pass.to);
+        } else {
+          vertical_pass_on_path(engine, path, source.data(), pass.lines, pass.from, depth,
+                                out.data() + guard, pass.to);
+        }
+        for (size_t i = 0; i < guard; ++i) {
+          ASSERT_EQ(out[i], marker) << "before, path " << int(path) << " depth " << depth;
+          ASSERT_EQ(out[guard + out_bytes + i], marker) << "after, path " << int(path);
+        }
+        const Bytes written(out.begin() + guard, out.begin() + guard + out_bytes);
+        if (path == ResizePath::scalar) {
+          reference = written;
+        } else {
+          EXPECT_EQ(written, reference) << "path " << int(path) << " depth " << depth;
+        }
+      }
+    }
+  }
+}
