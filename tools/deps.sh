@@ -9,6 +9,7 @@ declare -A GROUPS_=(
   [bench]="libbenchmark-dev libvips-dev libopencv-dev libstb-dev python3-pil python3-numpy"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [corpus]="imagemagick python3-pil"
+  [pictures]="imagemagick fonts-dejavu-core python3"
   [win]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64"
 )
 

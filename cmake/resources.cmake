@@ -1,0 +1,46 @@
+# The resources built into the tester: the logo, the icon, the version and,
+# on Windows, the manifest.
+#  - Windows: app/resources/tastomat.rc, compiled by the resource compiler
+#    into every executable that links tastomat_app.
+#  - Elsewhere: a table of byte arrays generated at build time from the same
+#    files (cmake/embed_blobs.cmake), so nothing is read at run time.
+# The version comes from TASTOMAT_VERSION (the project version).
+
+set(TASTOMAT_RESOURCE_DIR ${CMAKE_SOURCE_DIR}/app/resources)
+set(TASTOMAT_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+
+if(WIN32)
+  enable_language(RC)
+  string(REPLACE "." "," version_numbers "${TASTOMAT_VERSION}")
+  file(CONFIGURE OUTPUT ${TASTOMAT_GENERATED_DIR}/tastomat_version.h CONTENT
+"// Generated from the project version; do not edit.
+#define TASTOMAT_VERSION_TEXT \"@TASTOMAT_VERSION@\"
+#define TASTOMAT_VERSION_NUMBERS ${version_numbers}
+" @ONLY)
+  set(TASTOMAT_RC ${TASTOMAT_RESOURCE_DIR}/tastomat.rc)
+  set_source_files_properties(${TASTOMAT_RC} PROPERTIES
+    INCLUDE_DIRECTORIES "${TASTOMAT_GENERATED_DIR};${TASTOMAT_RESOURCE_DIR}"
+    OBJECT_DEPENDS "${TASTOMAT_RESOURCE_DIR}/logo.png;${TASTOMAT_RESOURCE_DIR}/tastomat.ico;${TASTOMAT_RESOURCE_DIR}/tastomat.manifest")
+  # Resources must sit in the executable itself (a linker drops unreferenced
+  # resource objects from a static library), so consumers compile the script.
+  if(TARGET tastomat_app)
+    target_sources(tastomat_app INTERFACE ${TASTOMAT_RC})
+  endif()
+else()
+  set(blob_files
+    PIMG_LOAD=${TASTOMAT_RESOURCE_DIR}/logo.png
+    ICON_128=${TASTOMAT_RESOURCE_DIR}/icon-128.png
+    ICON_16=${TASTOMAT_RESOURCE_DIR}/icon-16.png)
+  set(blob_paths ${blob_files})
+  list(TRANSFORM blob_paths REPLACE "^[^=]*=" "")
+  string(REPLACE ";" "," blob_argument "${blob_files}")
+  set(blob_table ${TASTOMAT_GENERATED_DIR}/named_blobs.cpp)
+  add_custom_command(
+    OUTPUT ${blob_table}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${blob_table} -DBLOBS=${blob_argument}
+            -DVERSION=${TASTOMAT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/embed_blobs.cmake
+    DEPENDS ${blob_paths} ${CMAKE_SOURCE_DIR}/cmake/embed_blobs.cmake
+    COMMENT "Building the resource blob table"
+    VERBATIM)
+  target_sources(tastomat_app PRIVATE ${blob_table})
+endif()
