@@ -1,0 +1,214 @@
+// Line drawing into an image's own buffer: hard-edged lines (Bresenham),
+// anti-aliased one-pixel lines (Wu, integer end points drawn at full weight),
+// thick anti-aliased lines with round ends, rectangle outlines and filled
+// rectangles. Every pixel is clipped on its own; nothing is allocated and
+// uncache() is left to the caller. Walks run in 64-bit integers so that end
+// points anywhere in the int range neither overflow nor change the pixels.
+#include "pixops/paint.h"
+#include "pixops/pixops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace pixops {
+
+namespace {
+
+using detail::Canvas;
+using detail::CoverageBlend;
+using detail::FlatBlend;
+
+bool paints(unsigned colour) { return (colour & 0xffu) != 0; }
+
+// A horizontal or vertical run, limited to the image before walking (the
+// pixels outside would be skipped anyway).
+void flat_run(const Canvas& canvas, const FlatBlend& blend, int64_t x, int64_t y0, int64_t y1,
+              bool vertical) {
+  const int64_t limit = vertical ? canvas.height() : canvas.width();
+  const int64_t across = vertical ? canvas.width() : canvas.height();
+  if (x < 0 || x >= across) return;
+  const int64_t from = std::max<int64_t>(std::min(y0, y1), 0);
+  const int64_t to = std::min<int64_t>(std::max(y0, y1), limit - 1);
+  for (int64_t i = from; i <= to; ++i) blend(vertical ? canvas.at(x, i) : canvas.at(i, x));
+}
+
+// The Bresenham walk. Vertical lines run from the larger y up, horizontal
+// ones from the smaller x; x-major lines start at the end with the larger x,
+// y-major ones at the end with the smaller y, so swapping the end points
+// gives the same pixels.
+void flat_line(const Canvas& canvas, const FlatBlend& blend, int64_t x0, int64_t y0, int64_t x1,
+               int64_t y1) {
+  if (x0 == x1) return flat_run(canvas, blend, x0, y0, y1, true);
+  if (y0 == y1) return flat_run(canvas, blend, y0, x0, x1, false);
+  const int64_t adx = std::llabs(x1 - x0);
+  const int64_t ady = std::llabs(y1 - y0);
+  auto plot = [&](int64_t x, int64_t y) {
+    if (canvas.inside(x, y)) blend(canvas.at(x, y));
+  };
+  if (ady < adx) {
+    const bool first_is_end = x0 > x1;
+    int64_t x = first_is_end ? x0 : x1;
+    int64_t y = first_is_end ? y0 : y1;
+    const int64_t ys = first_is_end ? y1 : y0;
+    const int64_t step = y >= ys ? 1 : -1;
+    int64_t d = 2 * ady - adx;
+    for (int64_t k = 0; k <= adx; ++k) {
+      plot(x, y);
+      if (d >= 0) {
+        y -= step;
+        d += 2 * (ady - adx);
+      } else {
+        d += 2 * ady;
+      }
+      --x;
+    }
+  } else {
+    const bool first_is_start = y1 >= y0;
+    int64_t x = first_is_start ? x0 : x1;
+    int64_t y = first_is_start ? y0 : y1;
+    const int64_t xe = first_is_start ? x1 : x0;
+    const int64_t step = xe < x ? -1 : 1;
+    int64_t d = 2 * adx - ady;
+    for (int64_t k = 0; k <= ady; ++k) {
+      plot(x, y);
+      if (d >= 0) {
+        x += step;
+        d += 2 * (adx - ady);
+      } else {
+        d += 2 * adx;
+      }
+      ++y;
+    }
+  }
+}
+
+void plot_coverage(const Canvas& canvas, const CoverageBlend& blend, int64_t x, int64_t y,
+                   float coverage) {
+  if (coverage > 0.0f && canvas.inside(x, y)) blend(canvas.at(x, y), coverage);
+}
+
+// One Wu pass along the major axis: `a` is the major coordinate of the start,
+// `b` of the other end, `minor` the start's minor coordinate.
+template <typename Plot>
+void wu_walk(int64_t a, int64_t b, int64_t minor, float gradient, Plot plot) {
+  plot(a, minor, 1.0f);
+  float m = static_cast<float>(minor) + gradient;
+  for (int64_t i = a + 1; i <= b; ++i) {
+    const float j = std::floor(m);
+    const int64_t row = static_cast<int64_t>(j);
+    plot(i, row, (j - m) + 1.0f);
+    plot(i, row + 1, m - j);
+    m = m + gradient;
+  }
+}
+
+}  // namespace
+
+void draw_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned color) {
+  const Canvas canvas(image);
+  if (!canvas.valid() || !paints(color)) return;
+  flat_line(canvas, FlatBlend(color, canvas.depth()), x0, y0, x1, y1);
+}
+
+void draw_line_aa(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned color) {
+  const Canvas canvas(image);
+  if (!canvas.valid() || !paints(color) || (x0 == x1 && y0 == y1)) return;
+  const CoverageBlend blend(color, canvas.depth());
+  const float dx = static_cast<float>(x1) - static_cast<float>(x0);
+  const float dy = static_cast<float>(y1) - static_cast<float>(y0);
+  if (std::fabs(dx) > std::fabs(dy)) {
+    const bool forward = x1 >= x0;
+    wu_walk(forward ? x0 : x1, forward ? x1 : x0, forward ? y0 : y1, dy / dx,
+            [&](int64_t x, int64_t y, float c) { plot_coverage(canvas, blend, x, y, c); });
+  } else {
+    const bool forward = !(y1 < y0);
+    wu_walk(forward ? y0 : y1, forward ? y1 : y0, forward ? x0 : x1, dx / dy,
+            [&](int64_t y, int64_t x, float c) { plot_coverage(canvas, blend, x, y, c); });
+  }
+}
+
+void draw_thick_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, float width,
+                     unsigned color) {
+  const Canvas canvas(image);
+  // A width that is not a number or infinite describes no line.
+  if (!canvas.valid() || !paints(color) || !std::isfinite(width)) return;
+  const CoverageBlend blend(color, canvas.depth());
+  const float r = width < 0.2f ? 0.1f : width * 0.5f;
+  const float fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
+  const float fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
+
+  // The bounding box, limited to the image: pixels outside are never blended.
+  auto span = [](float lo, float hi, int64_t size, int64_t* from, int64_t* to) {
+    const double first = std::max<double>(std::floor(lo), 0.0);
+    const double last = std::min<double>(std::ceil(hi), static_cast<double>(size - 1));
+    if (first > last) return false;
+    *from = static_cast<int64_t>(first);
+    *to = static_cast<int64_t>(last);
+    return true;
+  };
+  int64_t left, right, top, bottom;
+  if (!span(std::min(fx0, fx1) - r, std::max(fx0, fx1) + r, canvas.width(), &left, &right) ||
+      !span(std::min(fy0, fy1) - r, std::max(fy0, fy1) + r, canvas.height(), &top, &bottom))
+    return;
+
+  const float dx = fx1 - fx0;
+  const float dy = fy1 - fy0;
+  const float inv = 1.0f / (dx * dx + dy * dy);
+  const float reach = r + 0.5f;
+  for (int64_t y = top; y <= bottom; ++y) {
+    for (int64_t x = left; x <= right; ++x) {
+      const float px = static_cast<float>(x) - fx0;
+      const float py = static_cast<float>(y) - fy0;
+      float t = (px * dx + py * dy) * inv;
+      // A zero-length segment makes t NaN, which these tests turn into 1: a disc.
+      if (!(t < 1.0f)) t = 1.0f;
+      if (!(t > 0.0f)) t = 0.0f;
+      const float ex = px - dx * t;
+      const float ey = py - t * dy;
+      float coverage = reach - std::sqrt(ex * ex + ey * ey);
+      if (!(coverage < 1.0f)) coverage = 1.0f;
+      if (!(coverage > 0.0f)) coverage = 0.0f;
+      if (coverage > 0.0f) blend(canvas.at(x, y), coverage);
+    }
+  }
+}
+
+void draw_rect(Fl_RGB_Image* image, int x, int y, int width, int height, unsigned color) {
+  const Canvas canvas(image);
+  if (!canvas.valid() || !paints(color) || width < 0 || height < 0) return;
+  int64_t left = x;
+  int64_t w = width;
+  const int64_t right = left + w;
+  if (left < 0) {
+    left = 0;
+    w = right;
+  }
+  int64_t top = std::max(y, 0);
+  int64_t bottom = int64_t{y} + height;
+  if (right <= 0 && bottom <= 0) return;
+  const FlatBlend blend(color, canvas.depth());
+  flat_line(canvas, blend, left, top, right, top);
+  flat_line(canvas, blend, left, bottom, right, bottom);
+  // The vertical sides leave out the corners the horizontal ones drew.
+  if (w > 1) {
+    ++top;
+    if (w != 2) --bottom;
+  }
+  flat_line(canvas, blend, left, top, left, bottom);
+  flat_line(canvas, blend, right, top, right, bottom);
+}
+
+void fill_rect(Fl_RGB_Image* image, int x, int y, int width, int height, unsigned color) {
+  const Canvas canvas(image);
+  if (!canvas.valid() || !paints(color) || width < 0 || height < 0) return;
+  const int64_t left = std::max<int64_t>(x, 0);
+  const int64_t top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + width, canvas.width());
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + height, canvas.height());
+  const FlatBlend blend(color, canvas.depth());
+  for (int64_t py = top; py < bottom; ++py)
+    for (int64_t px = left; px < right; ++px) blend(canvas.at(px, py));
+}
+
+}  // namespace pixops

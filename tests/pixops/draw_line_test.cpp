@@ -1,0 +1,283 @@
+// Hard-edged, anti-aliased and thick lines, rectangle outlines and fills.
+#include "pixops/pixops.h"
+#include "support/test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+using namespace pixops;
+using namespace test_images;
+
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+constexpr unsigned kWhite = 0xffffffffu;
+
+ImagePtr black(int width, int height, int depth = 1) {
+  return make_image(width, height, depth, Bytes(byte_size(width, height, depth), 0));
+}
+
+// Grey value of the depth-1 image at (x, y).
+int grey_at(const Fl_RGB_Image* image, int x, int y) {
+  return reinterpret_cast<const unsigned char*>(image->data()[0])[y * image->w() + x];
+}
+
+// Pixels of a depth-1 image that are not 0.
+PixelSet lit(const Fl_RGB_Image* image) {
+  PixelSet set;
+  for (int y = 0; y < image->h(); ++y)
+    for (int x = 0; x < image->w(); ++x)
+      if (grey_at(image, x, y) != 0) set.insert({x, y});
+  return set;
+}
+
+// Grey values of a depth-1 image as rows of text, for readable failures.
+std::string picture(const Fl_RGB_Image* image) {
+  std::string out;
+  for (int y = 0; y < image->h(); ++y) {
+    for (int x = 0; x < image->w(); ++x) out += std::to_string(grey_at(image, x, y)) + " ";
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(DrawLine, BresenhamPixelsInBothDirections) {
+  struct Case { int x0, y0, x1, y1; PixelSet pixels; };
+  const Case cases[] = {
+      {0, 0, 10, 5, {{10, 5}, {9, 4}, {8, 4}, {7, 3}, {6, 3}, {5, 2}, {4, 2}, {3, 1}, {2, 1},
+                     {1, 0}, {0, 0}}},
+      {0, 0, 3, 7, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {3, 6}, {3, 7}}},
+      {4, 4, 4, 4, {{4, 4}}},
+      {1, 6, 1, 2, {{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}}},
+      {5, 1, 2, 1, {{2, 1}, {3, 1}, {4, 1}, {5, 1}}},
+      {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {0, 3, 3, 0, {{0, 3}, {1, 2}, {2, 1}, {3, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (bool swapped : {false, true}) {
+      ImagePtr image = black(12, 9);
+      if (swapped)
+        draw_line(image.get(), c.x1, c.y1, c.x0, c.y0, kWhite);
+      else
+        draw_line(image.get(), c.x0, c.y0, c.x1, c.y1, kWhite);
+      EXPECT_EQ(lit(image.get()), c.pixels)
+          << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1 << (swapped ? " swapped" : "")
+          << "\n" << picture(image.get());
+    }
+  }
+}
+
+TEST(DrawLine, ClipsEachPixelAndSurvivesExtremeEndPoints) {
+  ImagePtr image = black(6, 4);
+  draw_line(image.get(), -3, -1, 8, 3, kWhite);
+  // The pixels of the same walk that fall inside the image.
+  ImagePtr big = black(20, 10);
+  draw_line(big.get(), 0, 1, 11, 5, kWhite);
+  PixelSet expected;
+  for (const auto& p : lit(big.get()))
+    if (p.first - 3 < 6 && p.second - 2 >= 0 && p.second - 2 < 4 && p.first - 3 >= 0)
+      expected.insert({p.first - 3, p.second - 2});
+  EXPECT_EQ(lit(image.get()), expected) << picture(image.get());
+
+  ImagePtr edges = black(4, 3);
+  draw_line(edges.get(), INT_MIN, 1, INT_MAX, 1, kWhite);
+  draw_line(edges.get(), 2, INT_MAX, 2, INT_MIN, kWhite);
+  EXPECT_EQ(lit(edges.get()),
+            (PixelSet{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {2, 0}, {2, 2}}));
+}
+
+TEST(FlatBlend, OpaqueStoresTheColourAndTranslucentAccumulates) {
+  // Opaque colours land exactly, alpha bytes become 255, AA = 0 paints nothing.
+  struct Case { int depth; unsigned colour; Bytes expected; };
+  const Case cases[] = {
+      {1, 0x1e3c5aff, {60}},
+      {2, 0xff0000ff, {85, 255}},
+      {3, 0x0a141eff, {10, 20, 30}},
+      {4, 0x0a141eff, {10, 20, 30, 255}},
+      {4, 0x0a141e00, {7, 7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    ImagePtr image = make_image(1, 1, c.depth, Bytes(c.depth, 7));
+    draw_line(image.get(), 0, 0, 0, 0, c.colour);
+    EXPECT_EQ(bytes_of(image.get()), c.expected) << c.depth << " " << std::hex << c.colour;
+    ImagePtr filled = make_image(1, 1, c.depth, Bytes(c.depth, 7));
+    fill_rect(filled.get(), 0, 0, 1, 1, c.colour);
+    EXPECT_EQ(bytes_of(filled.get()), c.expected) << c.depth << " " << std::hex << c.colour;
+  }
+
+  ImagePtr grey = black(1, 1);
+  draw_line(grey.get(), 0, 0, 0, 0, 0xffffff80u);
+  EXPECT_EQ(grey_at(grey.get(), 0, 0), 128);
+  draw_line(grey.get(), 0, 0, 0, 0, 0xffffff80u);
+  EXPECT_EQ(grey_at(grey.get(), 0, 0), 191);
+
+  ImagePtr rgba = make_image(1, 1, 4, {0, 255, 0, 0});
+  draw_line(rgba.get(), 0, 0, 0, 0, 0xff000080u);
+  EXPECT_EQ(bytes_of(rgba.get()), (Bytes{128, 126, 0, 64}));
+}
+
+TEST(DrawLineAa, WuPatternWithFullEnds) {
+  for (bool swapped : {false, true}) {
+    ImagePtr image = black(6, 4);
+    if (swapped)
+      draw_line_aa(image.get(), 4, 2, 0, 0, kWhite);
+    else
+      draw_line_aa(image.get(), 0, 0, 4, 2, kWhite);
+    const Bytes expected = {255, 127, 0, 0, 0, 0,
+                            0, 127, 255, 127, 0, 0,
+                            0, 0, 0, 127, 255, 0,
+                            0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(bytes_of(image.get()), expected) << picture(image.get());
+  }
+  // y-major: the same pattern transposed.
+  ImagePtr tall = black(4, 6);
+  draw_line_aa(tall.get(), 0, 0, 2, 4, kWhite);
+  EXPECT_EQ(grey_at(tall.get(), 0, 0), 255);
+  EXPECT_EQ(grey_at(tall.get(), 0, 1), 127);
+  EXPECT_EQ(grey_at(tall.get(), 1, 1), 127);
+  EXPECT_EQ(grey_at(tall.get(), 1, 2), 255);
+  EXPECT_EQ(grey_at(tall.get(), 2, 4), 255);
+}
+
+TEST(DrawLineAa, NothingForEqualEndsOrNoOpacity) {
+  ImagePtr image = black(4, 4);
+  draw_line_aa(image.get(), 2, 2, 2, 2, kWhite);
+  draw_line_aa(image.get(), 0, 0, 3, 1, 0xffffff00u);
+  draw_line_aa(nullptr, 0, 0, 3, 1, kWhite);
+  EXPECT_TRUE(lit(image.get()).empty());
+}
+
+TEST(DrawLineAa, RowAboveTheImageOnlyLendsItsShare) {
+  // From (0, 0) to (4, -2): in column 1 the accumulated Y is -0.5, so row 0
+  // gets coverage 0.5 and row -1 (outside) the other half.
+  ImagePtr image = black(5, 2);
+  draw_line_aa(image.get(), 0, 0, 4, -2, kWhite);
+  EXPECT_EQ(bytes_of(image.get()), (Bytes{255, 127, 0, 0, 0, 0, 0, 0, 0, 0}))
+      << picture(image.get());
+}
+
+TEST(DrawThickLine, RoundEndsFadeOverOnePixel) {
+  ImagePtr image = black(14, 10);
+  draw_thick_line(image.get(), 0, 5, 10, 5, 3.0f, kWhite);
+  for (int x = 0; x <= 10; ++x)
+    for (int y = 4; y <= 6; ++y) EXPECT_EQ(grey_at(image.get(), x, y), 255) << x << "," << y;
+  EXPECT_EQ(grey_at(image.get(), 11, 5), 255);
+  EXPECT_EQ(grey_at(image.get(), 11, 4), 149);
+  EXPECT_EQ(grey_at(image.get(), 11, 6), 149);
+  for (int x = 0; x < 14; ++x) {
+    EXPECT_EQ(grey_at(image.get(), x, 3), 0) << x;
+    EXPECT_EQ(grey_at(image.get(), x, 7), 0) << x;
+  }
+  EXPECT_EQ(grey_at(image.get(), 12, 5), 0);
+}
+
+TEST(DrawThickLine, ZeroLengthIsADot) {
+  ImagePtr image = black(11, 11);
+  draw_thick_line(image.get(), 5, 5, 5, 5, 3.0f, kWhite);
+  Bytes expected(121, 0);
+  auto set = [&](int x, int y, unsigned char v) { expected[y * 11 + x] = v; };
+  set(5, 5, 255);
+  set(4, 5, 255), set(6, 5, 255), set(5, 4, 255), set(5, 6, 255);
+  set(4, 4, 149), set(6, 4, 149), set(4, 6, 149), set(6, 6, 149);
+  EXPECT_EQ(bytes_of(image.get()), expected) << picture(image.get());
+}
+
+TEST(DrawThickLine, ThinWidthsShareTheSmallestHalfWidth) {
+  ImagePtr reference = black(12, 6);
+  draw_thick_line(reference.get(), 1, 1, 9, 4, 0.19f, kWhite);
+  EXPECT_FALSE(lit(reference.get()).empty());
+  for (float width : {0.0f, 0.1f, -4.0f}) {
+    ImagePtr image = black(12, 6);
+    draw_thick_line(image.get(), 1, 1, 9, 4, width, kWhite);
+    EXPECT_TRUE(same_image(reference.get(), image.get())) << width;
+  }
+}
+
+TEST(DrawThickLine, NonFiniteWidthsDrawNothing) {
+  for (float width : {std::numeric_limits<float>::quiet_NaN(),
+                      std::numeric_limits<float>::infinity()}) {
+    ImagePtr image = black(8, 8);
+    draw_thick_line(image.get(), 1, 1, 6, 6, width, kWhite);
+    EXPECT_TRUE(lit(image.get()).empty()) << width;
+  }
+  // A huge finite width covers the whole image without walking its box.
+  ImagePtr image = black(8, 8);
+  draw_thick_line(image.get(), 1, 1, 6, 6, 1e30f, kWhite);
+  EXPECT_EQ(lit(image.get()).size(), 64u);
+}
+
+TEST(DrawRect, SidesBlendEachPixelOnce) {
+  // Translucent white over black shows a pixel blended twice as brighter.
+  ImagePtr image = black(9, 8);
+  draw_rect(image.get(), 2, 3, 4, 2, 0xffffff80u);
+  PixelSet expected;
+  for (int x = 2; x <= 6; ++x) expected.insert({x, 3}), expected.insert({x, 5});
+  expected.insert({2, 4});
+  expected.insert({6, 4});
+  EXPECT_EQ(lit(image.get()), expected) << picture(image.get());
+  for (const auto& p : expected) EXPECT_EQ(grey_at(image.get(), p.first, p.second), 128);
+}
+
+TEST(DrawRect, NegativeCornersMoveToTheEdge) {
+  ImagePtr left = black(8, 8);
+  draw_rect(left.get(), -5, 2, 8, 3, kWhite);
+  PixelSet expected;
+  for (int x = 0; x <= 3; ++x) expected.insert({x, 2}), expected.insert({x, 5});
+  for (int y = 3; y <= 4; ++y) expected.insert({0, y}), expected.insert({3, y});
+  EXPECT_EQ(lit(left.get()), expected) << picture(left.get());
+
+  ImagePtr top = black(8, 8);
+  draw_rect(top.get(), 1, -5, 3, 7, kWhite);
+  expected.clear();
+  for (int x = 1; x <= 4; ++x) expected.insert({x, 0}), expected.insert({x, 2});
+  expected.insert({1, 1});
+  expected.insert({4, 1});
+  EXPECT_EQ(lit(top.get()), expected) << picture(top.get());
+
+  ImagePtr none = black(8, 8);
+  draw_rect(none.get(), -9, -9, 4, 4, kWhite);
+  draw_rect(none.get(), 1, 1, -1, 3, kWhite);
+  draw_rect(none.get(), 1, 1, 3, -1, kWhite);
+  EXPECT_TRUE(lit(none.get()).empty());
+}
+
+TEST(FillRect, ClippedToTheImage) {
+  ImagePtr wide = black(50, 2);
+  fill_rect(wide.get(), 10, 0, 100, 1, kWhite);
+  PixelSet expected;
+  for (int x = 10; x < 50; ++x) expected.insert({x, 0});
+  EXPECT_EQ(lit(wide.get()), expected);
+
+  ImagePtr image = black(6, 6);
+  fill_rect(image.get(), -10, 0, 5, 3, kWhite);
+  fill_rect(image.get(), 0, -10, 3, 5, kWhite);
+  fill_rect(image.get(), 1, 1, 0, 3, kWhite);
+  fill_rect(image.get(), 1, 1, 3, 0, kWhite);
+  fill_rect(image.get(), 1, 1, -3, 3, kWhite);
+  fill_rect(image.get(), 1, 1, 3, 3, 0xffffff00u);
+  fill_rect(nullptr, 1, 1, 3, 3, kWhite);
+  EXPECT_TRUE(lit(image.get()).empty());
+
+  fill_rect(image.get(), INT_MIN, INT_MIN, INT_MAX, INT_MAX, kWhite);
+  EXPECT_TRUE(lit(image.get()).empty());
+  fill_rect(image.get(), 4, 5, INT_MAX, INT_MAX, kWhite);
+  EXPECT_EQ(lit(image.get()), (PixelSet{{4, 5}, {5, 5}}));
+}
+
+TEST(Drawing, DoesNotUncache) {
+  auto image = make_counting(8, 8, 3, Bytes(192, 0));
+  draw_line(image.get(), 0, 0, 7, 3, kWhite);
+  draw_line_aa(image.get(), 0, 0, 7, 3, kWhite);
+  draw_thick_line(image.get(), 0, 0, 7, 3, 2.0f, kWhite);
+  draw_rect(image.get(), 1, 1, 3, 3, kWhite);
+  fill_rect(image.get(), 1, 1, 3, 3, kWhite);
+  EXPECT_EQ(image->uncache_calls, 0);
+}
