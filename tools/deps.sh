@@ -6,6 +6,7 @@ set -euo pipefail
 declare -A GROUPS_=(
   [build]="cmake g++ make pkg-config libfltk1.3-dev libx11-dev libxtst-dev googletest libgtest-dev libgmock-dev"
   [gui]="xvfb xdotool x11-utils imagemagick"
+  [package]="dpkg-dev file appstream desktop-file-utils"
   [bench]="libbenchmark-dev libvips-dev libopencv-dev libstb-dev python3-pil python3-numpy"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [corpus]="imagemagick python3-pil"
