@@ -23,6 +23,19 @@ bool find_named_resource(const char* name, const unsigned char** data, unsigned*
 // Missing icons are ignored.
 void set_window_icons(Fl_Window* window);
 
+// Starts following the keyboard; call once before the first window is shown.
+void start_key_tracking();
+
+// True while the physical key that the FLTK key code `code` stands for on a
+// standard US PC keyboard is held, as of the last event FLTK handled. Each key
+// code names exactly one physical key (both Meta codes are the Super keys,
+// FL_KP + '.' the keypad decimal key), whatever the keyboard layout.
+bool key_held(int code);
+
+// Fl::event_state() with the modifier and lock bits as they are after the last
+// event, so pressing Shift shows FL_SHIFT for that very key press.
+int event_state();
+
 }  // namespace platform
 
 #endif

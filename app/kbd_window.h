@@ -1,0 +1,53 @@
+// The keyboard window: a fixed 940x395 window with 106 key buttons, 16
+// event-state indicators, two wheel dials and two rate read-outs, built by
+// create_kbd_window() and driven from outside by the polling loop.
+#ifndef TASTOMAT_KBD_WINDOW_H
+#define TASTOMAT_KBD_WINDOW_H
+
+#include <FL/Fl_Window.H>
+
+class Fl_Box;
+class Fl_Dial;
+class Fl_Widget;
+
+// Widget roles. These callbacks do nothing; the polling loop compares a
+// child's callback against their addresses to tell keys and indicators apart.
+void key_marker_cb(Fl_Widget*, void*);
+void state_marker_cb(Fl_Widget*, void*);
+void dial_marker_cb(Fl_Widget*, void*);
+
+class KbdWindow : public Fl_Window {
+ public:
+  KbdWindow(int w, int h, const char* title);
+  ~KbdWindow() override;
+
+  // Only the mouse wheel is handled (it moves the dials); no event is passed
+  // on to the children.
+  int handle(int event) override;
+
+  Fl_Dial* dialX = nullptr;     // horizontal wheel
+  Fl_Dial* dialY = nullptr;     // vertical wheel
+  Fl_Box* boxRateSec = nullptr; // held keys per second
+  Fl_Box* boxRateMin = nullptr; // held keys per minute
+};
+
+// Builds the whole window (not shown). Children, in order: backdrop, logo (only
+// when the logo resource exists), the two read-outs, keys 1-104, the "Event
+// states:" caption, the 16 indicators, keys 105-106, the two dials.
+KbdWindow* create_kbd_window();
+
+// Writes the window title into its static buffer and returns it.
+const char* format_title();
+
+// The look shared by keys and indicators. Colour 0 means the window's key
+// colour, 1-15 keep the widget's current colour; the pressed colour is the
+// colour blended 67:33 with white. Does nothing for a null widget.
+void style_key(Fl_Widget* w, int label_size, Fl_Callback* cb, long argument, Fl_Color colour);
+
+// Black box, green Courier 14 label. Does nothing for a null widget.
+void style_readout(Fl_Widget* w);
+
+// The colour of a key or indicator while it is held.
+Fl_Color pressed_colour(Fl_Color colour);
+
+#endif

@@ -1,0 +1,48 @@
+// The polling main loop. Widgets never act on their own: all they show is set
+// here, once per handled event.
+#include "poll_loop.h"
+
+#include "kbd_window.h"
+#include "key_map.h"
+#include "platform/platform.h"
+#include "rate_meter.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+
+int shortcut_handler(int event) { return event == FL_SHORTCUT ? 1 : 0; }
+
+namespace {
+
+void poll_key(KbdWindow* window, Fl_Button* key, RateMeters* meters, uint32_t now) {
+  const int code = key_code_of(key->argument(), key->label());
+  const int held = platform::key_held(code) ? 1 : 0;
+  if (held != key->value()) key->value(held);
+  if (key->value()) meters->observe(now, window->boxRateSec, window->boxRateMin);
+}
+
+void poll_indicator(Fl_Button* indicator) {
+  const int bits = static_cast<int>(indicator->argument()) & platform::event_state();
+  const int on = bits != 0 ? 1 : 0;
+  if (on != indicator->value()) indicator->value(on);
+}
+
+}  // namespace
+
+void poll_children(KbdWindow* window, RateMeters* meters, uint32_t (*tick)()) {
+  for (int i = 0; i < window->children(); ++i) {
+    Fl_Widget* child = window->array()[i];
+    const uint32_t now = tick();
+    if (child->callback() == key_marker_cb) {
+      poll_key(window, static_cast<Fl_Button*>(child), meters, now);
+    } else if (child->callback() == state_marker_cb) {
+      poll_indicator(static_cast<Fl_Button*>(child));
+    }
+  }
+}
+
+void run_polling_loop(KbdWindow* window) {
+  RateMeters meters;
+  while (Fl::wait()) poll_children(window, &meters, platform::tick_ms);
+}

@@ -1,0 +1,24 @@
+// The tester's main loop: after every event FLTK handles, the window's key
+// buttons and indicators are set from the keyboard and event state, and held
+// keys feed the rate meters.
+#ifndef TASTOMAT_POLL_LOOP_H
+#define TASTOMAT_POLL_LOOP_H
+
+#include <cstdint>
+
+class KbdWindow;
+class RateMeters;
+
+// Claims every FL_SHORTCUT, so no key press closes the window (Escape) or
+// reaches the system's default handling; declines everything else.
+int shortcut_handler(int event);
+
+// One pass over the window's children: keys follow platform::key_held,
+// indicators platform::event_state, and every held key is counted by the
+// meters at tick() (read once per child).
+void poll_children(KbdWindow* window, RateMeters* meters, uint32_t (*tick)());
+
+// Waits for events and polls after each until no window is shown.
+void run_polling_loop(KbdWindow* window);
+
+#endif
