@@ -8,6 +8,7 @@
 // column in the image's own buffer, so taps on pixels already visited read
 // their new values.
 #include "pixops/convolve_simd.h"
+#include "pixops/cpu_features.h"
 #include "pixops/image_core.h"
 #include "pixops/pixops.h"
 
@@ -52,8 +53,8 @@ inline size_t wrap(size_t x, ptrdiff_t offset, size_t n) {
 // Visits every pixel column by column, computing each colour byte from `from`
 // and storing it into `to` at once; with from == to this is the in-place form.
 // The taps of the current column and row are looked up once per pixel.
-void convolve_scalar(const unsigned char* from, unsigned char* to, size_t w, size_t h, size_t d,
-                     const ConvolutionKernel& k) {
+void convolve_columns(const unsigned char* from, unsigned char* to, size_t w, size_t h, size_t d,
+                      const ConvolutionKernel& k) {
   const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
   const size_t kw = k.width, kh = k.height;
   size_t columns[255];
@@ -112,23 +113,42 @@ void release_kernel(ConvolutionKernel** kernel) {
   *kernel = nullptr;
 }
 
-Fl_RGB_Image* convolve(const Fl_RGB_Image* image, const ConvolutionKernel* kernel) {
+namespace {
+
+Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* kernel,
+                            bool allow_vector) {
   if (!detail::usable(image) || !usable_kernel(kernel)) return nullptr;
   const size_t w = image->w(), h = image->h(), d = image->d();
   unsigned char* buffer = detail::alloc_pixels(w, h, d);
   if (buffer == nullptr) return nullptr;
   const unsigned char* source = detail::pixels(image);
-  convolve_scalar(source, buffer, w, h, d, *kernel);
+  const bool vector_done = allow_vector && detail::use_avx2() &&
+                           detail::convolve_copy_avx2(source, buffer, w, h, d, *kernel);
+  if (!vector_done) convolve_columns(source, buffer, w, h, d, *kernel);
   if (detail::has_alpha(static_cast<int>(d))) {
     for (size_t p = d - 1; p < w * h * d; p += d) buffer[p] = source[p];
   }
   return detail::wrap_owned(buffer, image->w(), image->h(), image->d());
 }
 
+}  // namespace
+
+namespace detail {
+
+Fl_RGB_Image* convolve_scalar(const Fl_RGB_Image* image, const ConvolutionKernel* kernel) {
+  return convolve_copy(image, kernel, false);
+}
+
+}  // namespace detail
+
+Fl_RGB_Image* convolve(const Fl_RGB_Image* image, const ConvolutionKernel* kernel) {
+  return convolve_copy(image, kernel, true);
+}
+
 bool convolve_in_place(Fl_RGB_Image* image, const ConvolutionKernel* kernel) {
   if (!detail::usable(image) || !usable_kernel(kernel)) return false;
   unsigned char* buffer = detail::mutable_pixels(image);
-  convolve_scalar(buffer, buffer, image->w(), image->h(), image->d(), *kernel);
+  convolve_columns(buffer, buffer, image->w(), image->h(), image->d(), *kernel);
   return true;
 }
 

@@ -17,6 +17,17 @@ inline unsigned char filtered_byte(double sum, float factor, float bias) {
   return static_cast<unsigned char>(static_cast<int>(v));
 }
 
+// The copying filter's colour bytes from `source` into `target` (w x h x d,
+// alpha bytes left undefined) with AVX2, row by row with adjacent bytes in
+// lanes and each byte's sum in the scalar order. False when the path is not
+// built or the row cache it needs would be too large; nothing is written then.
+bool convolve_copy_avx2(const unsigned char* source, unsigned char* target, size_t w, size_t h,
+                        size_t d, const ConvolutionKernel& kernel);
+
+// convolve() on the scalar path only, whatever the CPU: the reference the
+// vector path is tested against.
+Fl_RGB_Image* convolve_scalar(const Fl_RGB_Image* image, const ConvolutionKernel* kernel);
+
 }  // namespace pixops::detail
 
 #endif

@@ -8,6 +8,7 @@
 // and stays 0 otherwise. All channels, alpha included, are interpolated.
 #include "pixops/rotate_simd.h"
 
+#include "pixops/cpu_features.h"
 #include "pixops/image_core.h"
 #include "pixops/pixops.h"
 
@@ -19,23 +20,6 @@
 #include <cstring>
 
 namespace pixops {
-
-namespace detail {
-
-void rotate_rows_scalar(const RotationSetup& r, size_t first_row, size_t row_end) {
-  for (size_t i = first_row; i < row_end; ++i) {
-    const RowStart row = row_start(r, i);
-    unsigned char* out = r.target + i * r.width * r.depth;
-    for (size_t j = 0; j < r.width; ++j, out += r.depth) {
-      const float sx = (static_cast<float>(j) + r.left_offset) * r.ca + row.kx;
-      const float sy = (r.left_back - static_cast<float>(j)) * r.sa + row.ky;
-      if (!(sx >= 0.0f && sy >= 0.0f && sx < r.x_limit && sy < r.y_limit)) continue;
-      sample_bilinear(r, sx, sy, out);
-    }
-  }
-}
-
-}  // namespace detail
 
 namespace {
 
@@ -64,14 +48,14 @@ Frame turned_frame(float w, float h, float cx, float cy, float ca, float sa) {
   return f;
 }
 
-void rotate_rows(const detail::RotationSetup& r) {
-  detail::rotate_rows_scalar(r, 0, r.height);
+void sample_frame(const detail::RotationSetup& r, bool allow_vector) {
+  if (allow_vector && detail::use_avx2() && detail::rotate_rows_avx2(r)) return;
+  for (size_t i = 0; i < r.height; ++i)
+    detail::sample_span(r, detail::row_start(r, i), 0, r.width, r.target + i * r.width * r.depth);
 }
 
-}  // namespace
-
-Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle) {
-  if (image == nullptr || !std::isfinite(angle)) return nullptr;
+Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, bool allow_vector) {
+  if (image == nullptr || !detail::packed(image) || !std::isfinite(angle)) return nullptr;
   const int w = image->w(), h = image->h(), d = image->d();
   const unsigned char* source = detail::pixels(image);
   if (source == nullptr && w > 0 && h > 0) return nullptr;
@@ -109,9 +93,23 @@ Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle) {
   // Integer w - 1 first: near 2^24 and above, float(w) - 1 could round back to w.
   r.x_limit = static_cast<float>(w - 1);
   r.y_limit = static_cast<float>(h - 1);
-  if (w > 1 && h > 1) rotate_rows(r);
+  if (w > 1 && h > 1) sample_frame(r, allow_vector);
   return detail::wrap_owned(buffer, static_cast<int>(frame.width), static_cast<int>(frame.height),
                             d);
+}
+
+}  // namespace
+
+namespace detail {
+
+Fl_RGB_Image* rotate_scalar(const Fl_RGB_Image* image, float angle) {
+  return rotate_frame(image, angle, false);
+}
+
+}  // namespace detail
+
+Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle) {
+  return rotate_frame(image, angle, true);
 }
 
 }  // namespace pixops

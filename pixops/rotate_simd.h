@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+class Fl_RGB_Image;
+
 namespace pixops::detail {
 
 struct RotationSetup {
@@ -60,8 +62,25 @@ inline void sample_bilinear(const RotationSetup& r, float sx, float sy, unsigned
   }
 }
 
-// Computes output rows [first_row, row_end) of the frame.
-void rotate_rows_scalar(const RotationSetup& r, size_t first_row, size_t row_end);
+// Samples output columns [first, end) of the row that starts at `start`
+// into `out` (the row's pixel `first`); positions outside stay untouched.
+inline void sample_span(const RotationSetup& r, const RowStart& start, size_t first, size_t end,
+                        unsigned char* out) {
+  for (size_t j = first; j < end; ++j, out += r.depth) {
+    const float sx = (static_cast<float>(j) + r.left_offset) * r.ca + start.kx;
+    const float sy = (r.left_back - static_cast<float>(j)) * r.sa + start.ky;
+    if (sx >= 0.0f && sy >= 0.0f && sx < r.x_limit && sy < r.y_limit)
+      sample_bilinear(r, sx, sy, out);
+  }
+}
+
+// All rows of the frame with AVX2; false when the path is not built or does
+// not cover the image (depth above 4, a source of 2 GiB or more).
+bool rotate_rows_avx2(const RotationSetup& r);
+
+// rotate() on the scalar path only, whatever the CPU: the reference the
+// vector path is tested against.
+Fl_RGB_Image* rotate_scalar(const Fl_RGB_Image* image, float angle);
 
 }  // namespace pixops::detail
 

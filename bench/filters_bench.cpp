@@ -1,0 +1,197 @@
+// 3x3 convolution and a 30-degree rotation into an expanding frame on a
+// 3840 x 2160 RGB frame, next to OpenCV (one thread) and Pillow (embedded
+// Python). The peers do the same amount of work with their own edge rules:
+// OpenCV's filter2D reflects at the edges where pixops wraps around.
+#include "peers.h"
+
+#include "pixops/convolve_simd.h"
+#include "pixops/pixops.h"
+#include "pixops/rotate_simd.h"
+
+#include <FL/Fl_Image.H>
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+constexpr int kDepth = 3;
+constexpr size_t kBytes = size_t(kWidth) * kHeight * kDepth;
+constexpr float kAngle = 30.0f;
+const float kSharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+
+// A smooth picture with some noise, so neither interpolation nor clamping is trivial.
+const std::vector<unsigned char>& frame_bytes() {
+  static const std::vector<unsigned char> bytes = [] {
+    std::vector<unsigned char> b(kBytes);
+    uint32_t state = 0x9e3779b9u;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        for (int c = 0; c < kDepth; ++c) {
+          state ^= state << 13;
+          state ^= state >> 17;
+          state ^= state << 5;
+          const int smooth = (x * (c + 1) / 17 + y / (c + 3)) & 0xff;
+          b[(size_t(y) * kWidth + x) * kDepth + c] =
+              static_cast<unsigned char>((smooth * 3 + (state >> 24)) / 4);
+        }
+      }
+    }
+    return b;
+  }();
+  return bytes;
+}
+
+Fl_RGB_Image& frame() {
+  static Fl_RGB_Image image(frame_bytes().data(), kWidth, kHeight, kDepth, 0);
+  return image;
+}
+
+cv::Mat frame_mat() {
+  return cv::Mat(kHeight, kWidth, CV_8UC3, const_cast<unsigned char*>(frame_bytes().data()));
+}
+
+void count_bytes(benchmark::State& state) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+
+// ---- convolution -------------------------------------------------------------
+
+void BM_convolve3x3_pixops(benchmark::State& state) {
+  pixops::ConvolutionKernel kernel{};
+  pixops::init_kernel(&kernel, 3, 3, 1.0f, 0.0f, kSharpen);
+  for (auto _ : state) {
+    std::unique_ptr<Fl_RGB_Image> out(pixops::convolve(&frame(), &kernel));
+    benchmark::DoNotOptimize(out.get());
+  }
+  delete[] kernel.matrix;
+  count_bytes(state);
+}
+
+void BM_convolve3x3_pixops_scalar(benchmark::State& state) {
+  pixops::ConvolutionKernel kernel{};
+  pixops::init_kernel(&kernel, 3, 3, 1.0f, 0.0f, kSharpen);
+  for (auto _ : state) {
+    std::unique_ptr<Fl_RGB_Image> out(pixops::detail::convolve_scalar(&frame(), &kernel));
+    benchmark::DoNotOptimize(out.get());
+  }
+  delete[] kernel.matrix;
+  count_bytes(state);
+}
+
+void BM_convolve3x3_opencv_filter2D(benchmark::State& state) {
+  const cv::Mat source = frame_mat();
+  const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(kSharpen));
+  for (auto _ : state) {
+    cv::Mat out;
+    cv::filter2D(source, out, -1, kernel);
+    benchmark::DoNotOptimize(out.data);
+  }
+  count_bytes(state);
+}
+
+void BM_convolve3x3_pillow_Kernel(benchmark::State& state) {
+  peers::PythonPeer py;
+  py.set_bytes("frame", frame_bytes().data(), kBytes);
+  py.set_int("width", kWidth);
+  py.set_int("height", kHeight);
+  if (!py.exec("from PIL import Image, ImageFilter\n"
+               "image = Image.frombytes('RGB', (width, height), frame)\n"
+               "kernel = ImageFilter.Kernel((3, 3), [0, -1, 0, -1, 5, -1, 0, -1, 0], 1)\n"
+               "def run():\n"
+               "    return image.filter(kernel)\n")) {
+    state.SkipWithError(py.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (!py.call("run")) {
+      state.SkipWithError(py.error().c_str());
+      break;
+    }
+  }
+  count_bytes(state);
+}
+
+// ---- rotation ----------------------------------------------------------------
+
+void BM_rotate30_pixops(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<Fl_RGB_Image> out(pixops::rotate(&frame(), kAngle));
+    benchmark::DoNotOptimize(out.get());
+  }
+  count_bytes(state);
+}
+
+void BM_rotate30_pixops_scalar(benchmark::State& state) {
+  for (auto _ : state) {
+    std::unique_ptr<Fl_RGB_Image> out(pixops::detail::rotate_scalar(&frame(), kAngle));
+    benchmark::DoNotOptimize(out.get());
+  }
+  count_bytes(state);
+}
+
+void BM_rotate30_opencv_warpAffine(benchmark::State& state) {
+  const cv::Mat source = frame_mat();
+  // Clockwise on screen is a negative angle for OpenCV; the frame is widened
+  // to hold the whole turned picture, as pixops does.
+  const cv::Point2f centre(kWidth * 0.5f, kHeight * 0.5f);
+  cv::Mat turn = cv::getRotationMatrix2D(centre, -kAngle, 1.0);
+  const cv::Rect2f box = cv::RotatedRect(centre, cv::Size2f(kWidth, kHeight), kAngle).boundingRect2f();
+  turn.at<double>(0, 2) += box.width / 2.0 - centre.x;
+  turn.at<double>(1, 2) += box.height / 2.0 - centre.y;
+  const cv::Size size(int(std::ceil(box.width)), int(std::ceil(box.height)));
+  for (auto _ : state) {
+    cv::Mat out;
+    cv::warpAffine(source, out, turn, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+    benchmark::DoNotOptimize(out.data);
+  }
+  count_bytes(state);
+}
+
+void BM_rotate30_pillow_rotate(benchmark::State& state) {
+  peers::PythonPeer py;
+  py.set_bytes("frame", frame_bytes().data(), kBytes);
+  py.set_int("width", kWidth);
+  py.set_int("height", kHeight);
+  if (!py.exec("from PIL import Image\n"
+               "image = Image.frombytes('RGB', (width, height), frame)\n"
+               "def run():\n"
+               "    return image.rotate(-30, resample=Image.BILINEAR, expand=True)\n")) {
+    state.SkipWithError(py.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (!py.call("run")) {
+      state.SkipWithError(py.error().c_str());
+      break;
+    }
+  }
+  count_bytes(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_convolve3x3_pixops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_convolve3x3_pixops_scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_convolve3x3_opencv_filter2D)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_convolve3x3_pillow_Kernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rotate30_pixops)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rotate30_pixops_scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rotate30_opencv_warpAffine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rotate30_pillow_rotate)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  cv::setNumThreads(0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,76 @@
+// The vector paths of the convolution and the free rotation give the scalar
+// bytes: random images of several sizes and depths, kernels and angles.
+#include "pixops/convolve_simd.h"
+#include "pixops/cpu_features.h"
+#include "pixops/pixops.h"
+#include "pixops/rotate_simd.h"
+#include "support/test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace pixops;
+using namespace test_images;
+
+namespace {
+
+struct Size {
+  int w, h;
+};
+const Size kSizes[] = {{1, 1}, {2, 2}, {3, 2}, {5, 7}, {17, 5}, {33, 19}, {64, 3}, {7, 64}};
+
+}  // namespace
+
+TEST(FiltersSimd, ConvolutionMatchesScalar) {
+  if (!detail::use_avx2()) GTEST_SKIP() << "no vector path on this machine";
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<float> weight(-2.0f, 3.0f);
+  struct Shape {
+    unsigned kw, kh;
+  };
+  const Shape shapes[] = {{1, 1}, {3, 3}, {5, 5}, {2, 3}, {4, 4}, {7, 1}, {1, 9}, {15, 15}, {255, 1}};
+  std::vector<ConvolutionKernel*> kernels;
+  for (const char* name : {"blur", "blurmore", "sharpen", "sharpenmore"})
+    kernels.push_back(kernel_preset(name));
+  for (const Shape& s : shapes) {
+    std::vector<float> weights(s.kw * s.kh);
+    for (float& x : weights) x = weight(random);
+    ConvolutionKernel* k = new ConvolutionKernel{};
+    init_kernel(k, s.kw, s.kh, 0.25f + weight(random) * 0.1f, weight(random) * 20.0f,
+                weights.data());
+    kernels.push_back(k);
+  }
+  for (const Size& size : kSizes) {
+    for (int d = 1; d <= 4; ++d) {
+      ImagePtr image = make_pattern(size.w, size.h, d, size.w * 7 + d);
+      for (ConvolutionKernel* k : kernels) {
+        ImagePtr fast(convolve(image.get(), k));
+        ImagePtr scalar(detail::convolve_scalar(image.get(), k));
+        ASSERT_TRUE(same_image(scalar.get(), fast.get()))
+            << size.w << "x" << size.h << "x" << d << " kernel " << int(k->width) << "x"
+            << int(k->height);
+      }
+    }
+  }
+  for (ConvolutionKernel*& k : kernels) release_kernel(&k);
+}
+
+TEST(FiltersSimd, RotationMatchesScalar) {
+  if (!detail::use_avx2()) GTEST_SKIP() << "no vector path on this machine";
+  const float angles[] = {0.0f, 1.0f, 30.0f, 45.0f, 90.0f, -17.3f, 180.0f, 270.0f, 359.9f, 1234.5f};
+  std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
+  sizes.push_back({301, 117});
+  for (const Size& size : sizes) {
+    for (int d = 1; d <= 4; ++d) {
+      ImagePtr image = make_pattern(size.w, size.h, d, size.h * 13 + d);
+      for (float angle : angles) {
+        ImagePtr fast(rotate(image.get(), angle));
+        ImagePtr scalar(detail::rotate_scalar(image.get(), angle));
+        ASSERT_TRUE(same_image(scalar.get(), fast.get()))
+            << size.w << "x" << size.h << "x" << d << " at " << angle;
+      }
+    }
+  }
+}
