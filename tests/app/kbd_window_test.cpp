@@ -9,6 +9,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Dial.H>
 #include <FL/Fl_Image.H>
+#include <FL/Fl_PNG_Image.H>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,16 +46,28 @@ TEST(KbdWindow, ChildrenComeInBuildOrder) {
   EXPECT_EQ(window->h(), 395);
   EXPECT_EQ(window->resizable(), nullptr);
   EXPECT_EQ(window->color(), 0x202020ffu);
-  // Backdrop, read-outs, 104 keys, caption, 16 indicators, 2 keys, 2 dials
-  // (no logo while the program carries no logo blob).
-  ASSERT_EQ(window->children(), 1 + 2 + 104 + 1 + 16 + 2 + 2);
+  // Backdrop, logo, read-outs, 104 keys, caption, 16 indicators, 2 keys, 2
+  // dials; the logo box exists only when the program carries the logo.
+  const std::unique_ptr<Fl_PNG_Image> logo(load_png_resource("pimg_load"));
+  const int first = logo ? 2 : 1;
+  ASSERT_EQ(window->children(), first + 2 + 104 + 1 + 16 + 2 + 2);
   const Fl_Widget* backdrop = window->child(0);
   EXPECT_EQ(backdrop->box(), FL_FLAT_BOX);
   EXPECT_EQ(backdrop->w(), 940);
+  EXPECT_EQ(backdrop->h(), 395);
   ASSERT_NE(backdrop->image(), nullptr);
   EXPECT_EQ(backdrop->image()->d(), 4);
-  EXPECT_EQ(window->child(1), window->boxRateSec);
-  EXPECT_EQ(window->child(2), window->boxRateMin);
+  if (logo) {
+    const Fl_Widget* box = window->child(1);
+    EXPECT_EQ(box->x(), 0);
+    EXPECT_EQ(box->y(), 0);
+    EXPECT_EQ(box->w(), logo->w());
+    EXPECT_EQ(box->h(), logo->h());
+    EXPECT_EQ(box->box(), FL_NO_BOX);
+    ASSERT_NE(box->image(), nullptr);
+  }
+  EXPECT_EQ(window->child(first), window->boxRateSec);
+  EXPECT_EQ(window->child(first + 1), window->boxRateMin);
   for (Fl_Box* readout : {window->boxRateSec, window->boxRateMin}) {
     EXPECT_EQ(std::string(readout->label()), "---");
     EXPECT_EQ(readout->x(), 400);
@@ -68,18 +81,21 @@ TEST(KbdWindow, ChildrenComeInBuildOrder) {
   }
   EXPECT_EQ(window->boxRateSec->y(), 30);
   EXPECT_EQ(window->boxRateMin->y(), 60);
-  for (int i = 3; i < 3 + 104; ++i) EXPECT_EQ(window->child(i)->callback(), key_marker_cb) << i;
-  const Fl_Widget* caption = window->child(107);
+  const int keys = first + 2;
+  for (int i = keys; i < keys + 104; ++i) EXPECT_EQ(window->child(i)->callback(), key_marker_cb) << i;
+  const Fl_Widget* caption = window->child(keys + 104);
   EXPECT_EQ(std::string(caption->label()), "Event states:");
   EXPECT_EQ(caption->box(), FL_NO_BOX);
   EXPECT_EQ(caption->labelsize(), 10);
   EXPECT_EQ(caption->labelcolor(), 0xff5555ffu);
   EXPECT_EQ(caption->align(), FL_ALIGN_TOP | FL_ALIGN_LEFT);
-  for (int i = 108; i < 124; ++i) EXPECT_EQ(window->child(i)->callback(), state_marker_cb) << i;
-  EXPECT_EQ(std::string(window->child(124)->label()), "Help");
-  EXPECT_EQ(std::string(window->child(125)->label()), "=");
-  EXPECT_EQ(window->child(126), window->dialX);
-  EXPECT_EQ(window->child(127), window->dialY);
+  const int indicators = keys + 105;
+  for (int i = indicators; i < indicators + 16; ++i)
+    EXPECT_EQ(window->child(i)->callback(), state_marker_cb) << i;
+  EXPECT_EQ(std::string(window->child(indicators + 16)->label()), "Help");
+  EXPECT_EQ(std::string(window->child(indicators + 17)->label()), "=");
+  EXPECT_EQ(window->child(indicators + 18), window->dialX);
+  EXPECT_EQ(window->child(indicators + 19), window->dialY);
   for (Fl_Dial* dial : {window->dialX, window->dialY}) {
     EXPECT_EQ(dial->callback(), dial_marker_cb);
     EXPECT_EQ(dial->y(), 120);
@@ -223,8 +239,12 @@ TEST(KbdWindow, IndicatorsShowTheirStateBits) {
       {"u1", 765, 75, 0x1000},       {"u2", 805, 75, 0x2000},      {"u3", 845, 75, 0x4000},
       {"u4", 885, 75, 0x8000},
   };
+  std::vector<const Fl_Widget*> indicators;
+  for (int i = 0; i < window->children(); ++i)
+    if (window->child(i)->callback() == state_marker_cb) indicators.push_back(window->child(i));
+  ASSERT_EQ(indicators.size(), kIndicatorCount);
   for (size_t i = 0; i < kIndicatorCount; ++i) {
-    const Fl_Widget* w = window->child(108 + static_cast<int>(i));
+    const Fl_Widget* w = indicators[i];
     const Row& row = rows[i];
     EXPECT_EQ(std::string(w->label()), row.label);
     EXPECT_EQ(w->x(), row.x);
