@@ -3,15 +3,15 @@
 // engine picks a path once per process (see resize_engine_paths.h).
 #include "pixops/resize_engine.h"
 
+#include "pixops/image_core.h"
+#include "pixops/resize_engine_paths.h"
+
 #include <FL/Fl_Image.H>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-#include "pixops/image_core.h"
-#include "pixops/resize_engine_paths.h"
 
 namespace pixops {
 

@@ -1,9 +1,9 @@
 // The resampling passes with AVX2: one 256-bit vector holds four double sums.
+#include "pixops/resize_engine_vector.h"
+
 #include <immintrin.h>
 
 #include <cstring>
-
-#include "pixops/resize_engine_vector.h"
 
 namespace pixops::detail {
 

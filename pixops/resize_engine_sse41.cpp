@@ -1,10 +1,10 @@
 // The resampling passes with SSE4.1: a pair of 128-bit vectors holds four
 // double sums.
+#include "pixops/resize_engine_vector.h"
+
 #include <smmintrin.h>
 
 #include <cstring>
-
-#include "pixops/resize_engine_vector.h"
 
 namespace pixops::detail {
 

@@ -20,12 +20,12 @@
 #ifndef PIXOPS_RESIZE_ENGINE_VECTOR_H
 #define PIXOPS_RESIZE_ENGINE_VECTOR_H
 
+#include "pixops/resize_engine_paths.h"
+
 #include <smmintrin.h>
 
 #include <cstdint>
 #include <cstring>
-
-#include "pixops/resize_engine_paths.h"
 
 namespace pixops::detail {
 

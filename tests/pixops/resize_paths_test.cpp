@@ -1,13 +1,14 @@
 // The vector resampling paths against the scalar reference: identical bytes
 // for every depth, kernel, size pair and channel mode, and no byte written
 // outside a pass's destination.
+#include "pixops/resize_engine_paths.h"
+
+#include "support/test_images.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
-
-#include "pixops/resize_engine_paths.h"
-#include "support/test_images.h"
 
 using namespace pixops;
 using namespace pixops::detail;
