@@ -1,0 +1,273 @@
+// pixops::rescale against Pillow, libvips, stb_image_resize and OpenCV.
+//
+// Every case runs all implementations in turn, round after round, so that
+// clock changes and background load hit them alike; the table shows the
+// median of each and the ratio of ours to each peer (below 1: ours is faster).
+// Everything is single-threaded and works on images already in memory.
+// Ours also runs on its narrower paths (SSE4.1, scalar) for comparison.
+//
+// Usage: resize_bench [rounds]   (default 11)
+#include "pixops/pixops.h"
+#include "pixops/image_core.h"
+#include "pixops/resize_engine.h"
+#include "pixops/resize_engine_paths.h"
+
+#include <FL/Fl_Image.H>
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <vips/vips.h>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Kernel { lanczos3, bicubic, bilinear };
+
+struct Case {
+  const char* name;
+  int width, height, depth, out_width, out_height;
+  Kernel kernel;
+};
+
+const Case kCases[] = {
+    {"RGB  down Lanczos-3", 3840, 2160, 3, 1920, 1080, Kernel::lanczos3},
+    {"RGB  down bicubic", 3840, 2160, 3, 1920, 1080, Kernel::bicubic},
+    {"RGB  down bilinear", 3840, 2160, 3, 1920, 1080, Kernel::bilinear},
+    {"RGBA down Lanczos-3", 3840, 2160, 4, 1920, 1080, Kernel::lanczos3},
+    {"RGBA down bicubic", 3840, 2160, 4, 1920, 1080, Kernel::bicubic},
+    {"RGBA down bilinear", 3840, 2160, 4, 1920, 1080, Kernel::bilinear},
+    {"RGB  up   Lanczos-3", 960, 540, 3, 3840, 2160, Kernel::lanczos3},
+};
+
+// A smooth picture with some noise, so no implementation sees only constants.
+std::vector<unsigned char> test_picture(int width, int height, int depth) {
+  std::vector<unsigned char> bytes(size_t(width) * height * depth);
+  uint32_t state = 12345;
+  size_t i = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < depth; ++c) {
+        state = state * 1664525u + 1013904223u;
+        const int smooth = (x * (c + 1) / 7 + y * (3 - c % 3) / 5) & 255;
+        bytes[i++] = static_cast<unsigned char>((smooth + (state >> 28)) & 255);
+      }
+    }
+  }
+  return bytes;
+}
+
+// ---- the implementations ------------------------------------------------------
+
+using Run = std::function<void()>;
+
+struct Contender {
+  std::string name;
+  Run run;
+};
+
+unsigned pixops_filter(Kernel k) {
+  switch (k) {
+    case Kernel::lanczos3: return pixops::lanczos3;
+    case Kernel::bicubic: return pixops::bicubic;
+    case Kernel::bilinear: return pixops::bilinear;
+  }
+  return pixops::bilinear;
+}
+
+std::unique_ptr<pixops::GenericFilter> pixops_kernel(Kernel k) {
+  switch (k) {
+    case Kernel::lanczos3: return std::make_unique<pixops::Lanczos3Filter>();
+    case Kernel::bicubic: return std::make_unique<pixops::BicubicFilter>();
+    case Kernel::bilinear: return std::make_unique<pixops::BilinearFilter>();
+  }
+  return nullptr;
+}
+
+Run ours(const Fl_RGB_Image* image, const Case& c) {
+  return [image, c] {
+    Fl_RGB_Image* out = pixops::rescale(image, c.out_width, c.out_height, pixops_filter(c.kernel));
+    if (out == nullptr) std::abort();
+    delete out;
+  };
+}
+
+Run ours_on(pixops::detail::ResizePath path, const Fl_RGB_Image* image, const Case& c) {
+  return [path, image, c] {
+    std::unique_ptr<pixops::GenericFilter> kernel = pixops_kernel(c.kernel);
+    pixops::ResizeEngine engine(kernel.get());
+    Fl_RGB_Image* out =
+        pixops::detail::resize_on_path(engine, image, c.out_width, c.out_height, path);
+    if (out == nullptr) std::abort();
+    delete out;
+  };
+}
+
+// Pillow, in this process through the embedded interpreter; only the resize
+// call is timed. Pillow resizes RGBA through premultiplied alpha.
+struct Pillow {
+  Pillow() {
+    Py_Initialize();
+    module = PyImport_ImportModule("PIL.Image");
+    if (module == nullptr) {
+      PyErr_Print();
+      std::fprintf(stderr, "resize_bench: Pillow (python3-pil) is missing\n");
+      std::exit(1);
+    }
+  }
+  PyObject* image(const std::vector<unsigned char>& bytes, const Case& c) {
+    PyObject* im = PyObject_CallMethod(module, "frombytes", "s(ii)y#", c.depth == 4 ? "RGBA" : "RGB",
+                                       c.width, c.height, reinterpret_cast<const char*>(bytes.data()),
+                                       static_cast<Py_ssize_t>(bytes.size()));
+    if (im == nullptr) {
+      PyErr_Print();
+      std::exit(1);
+    }
+    return im;
+  }
+  static int filter(Kernel k) {
+    switch (k) {
+      case Kernel::lanczos3: return 1;  // Image.Resampling.LANCZOS
+      case Kernel::bicubic: return 3;   // BICUBIC
+      case Kernel::bilinear: return 2;  // BILINEAR
+    }
+    return 2;
+  }
+  static Run run(PyObject* im, const Case& c) {
+    return [im, c] {
+      PyObject* out = PyObject_CallMethod(im, "resize", "((ii)i)", c.out_width, c.out_height,
+                                          filter(c.kernel));
+      if (out == nullptr) {
+        PyErr_Print();
+        std::exit(1);
+      }
+      Py_DECREF(out);
+    };
+  }
+  PyObject* module;
+};
+
+Run libvips(const std::vector<unsigned char>& bytes, const Case& c) {
+  const VipsKernel kernel = c.kernel == Kernel::lanczos3  ? VIPS_KERNEL_LANCZOS3
+                            : c.kernel == Kernel::bicubic ? VIPS_KERNEL_MITCHELL
+                                                          : VIPS_KERNEL_LINEAR;
+  return [&bytes, c, kernel] {
+    VipsImage* in = vips_image_new_from_memory(bytes.data(), bytes.size(), c.width, c.height,
+                                               c.depth, VIPS_FORMAT_UCHAR);
+    VipsImage* out = nullptr;
+    if (vips_resize(in, &out, double(c.out_width) / c.width, "vscale",
+                    double(c.out_height) / c.height, "kernel", kernel, nullptr) != 0) {
+      std::fprintf(stderr, "vips: %s\n", vips_error_buffer());
+      std::exit(1);
+    }
+    size_t size = 0;
+    void* pixels = vips_image_write_to_memory(out, &size);
+    if (pixels == nullptr) std::exit(1);
+    g_free(pixels);
+    g_object_unref(out);
+    g_object_unref(in);
+  };
+}
+
+// stb has no Lanczos kernel; Catmull-Rom is its sharpest. Its Mitchell is the
+// same B = C = 1/3 cubic as ours.
+Run stb(const std::vector<unsigned char>& bytes, const Case& c) {
+  const stbir_filter filter = c.kernel == Kernel::lanczos3  ? STBIR_FILTER_CATMULLROM
+                              : c.kernel == Kernel::bicubic ? STBIR_FILTER_MITCHELL
+                                                            : STBIR_FILTER_TRIANGLE;
+  return [&bytes, c, filter] {
+    std::unique_ptr<unsigned char[]> out(
+        new unsigned char[size_t(c.out_width) * c.out_height * c.depth]);
+    if (!stbir_resize_uint8_generic(bytes.data(), c.width, c.height, 0, out.get(), c.out_width,
+                                    c.out_height, 0, c.depth, STBIR_ALPHA_CHANNEL_NONE, 0,
+                                    STBIR_EDGE_CLAMP, filter, STBIR_COLORSPACE_LINEAR, nullptr)) {
+      std::exit(1);
+    }
+  };
+}
+
+// OpenCV's resize does not widen its kernels when reducing (no prefiltering),
+// so its reductions do less work than a filtered resize.
+Run opencv(const std::vector<unsigned char>& bytes, const Case& c) {
+  const int interpolation = c.kernel == Kernel::lanczos3  ? cv::INTER_LANCZOS4
+                            : c.kernel == Kernel::bicubic ? cv::INTER_CUBIC
+                                                          : cv::INTER_LINEAR;
+  return [&bytes, c, interpolation] {
+    const cv::Mat in(c.height, c.width, CV_8UC(c.depth), const_cast<unsigned char*>(bytes.data()));
+    cv::Mat out;
+    cv::resize(in, out, cv::Size(c.out_width, c.out_height), 0, 0, interpolation);
+  };
+}
+
+double milliseconds(const Run& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  if (VIPS_INIT(argv[0]) != 0) return 1;
+  vips_concurrency_set(1);
+  vips_cache_set_max(0);
+  cv::setNumThreads(0);
+  Pillow pillow;
+
+  using pixops::detail::ResizePath;
+  std::printf("pixops path in use: %s; %d rounds, medians in ms\n",
+              pixops::detail::active_resize_path() == ResizePath::avx2    ? "AVX2"
+              : pixops::detail::active_resize_path() == ResizePath::sse41 ? "SSE4.1"
+                                                                          : "scalar",
+              rounds);
+  std::printf("%-20s %8s %8s %8s | %8s %8s %8s %8s | %7s %7s %7s %7s | %7s %7s\n", "case", "ours",
+              "sse4.1", "scalar", "Pillow", "libvips", "stb", "OpenCV", "/Pillow", "/vips",
+              "/stb", "/OpenCV", "sse/Pil", "sca/Pil");
+  for (const Case& c : kCases) {
+    const std::vector<unsigned char> bytes = test_picture(c.width, c.height, c.depth);
+    Fl_RGB_Image image(bytes.data(), c.width, c.height, c.depth, 0);
+    PyObject* pillow_image = pillow.image(bytes, c);
+    const std::vector<Contender> contenders = {
+        {"ours", ours(&image, c)},
+        {"sse4.1", ours_on(ResizePath::sse41, &image, c)},
+        {"scalar", ours_on(ResizePath::scalar, &image, c)},
+        {"Pillow", Pillow::run(pillow_image, c)},
+        {"libvips", libvips(bytes, c)},
+        {"stb", stb(bytes, c)},
+        {"OpenCV", opencv(bytes, c)},
+    };
+    std::vector<std::vector<double>> times(contenders.size());
+    for (const Contender& contender : contenders) contender.run();  // warm-up
+    for (int r = 0; r < rounds; ++r) {
+      for (size_t i = 0; i < contenders.size(); ++i) times[i].push_back(milliseconds(contenders[i].run));
+    }
+    std::vector<double> m;
+    for (const auto& t : times) m.push_back(median(t));
+    std::printf("%-20s %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f %8.1f | %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f\n",
+                c.name, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[0] / m[3], m[0] / m[4],
+                m[0] / m[5], m[0] / m[6], m[1] / m[3], m[2] / m[3]);
+    std::fflush(stdout);
+    Py_DECREF(pillow_image);
+  }
+  std::printf("stb runs Catmull-Rom for the Lanczos-3 cases (it has no Lanczos kernel).\n");
+  return 0;
+}
