@@ -12,9 +12,9 @@
 #include "pixops/resize_engine.h"
 #include "pixops/resize_engine_paths.h"
 
+#include "peers.h"
+
 #include <FL/Fl_Image.H>
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vips/vips.h>
@@ -116,47 +116,28 @@ Run ours_on(pixops::detail::ResizePath path, const Fl_RGB_Image* image, const Ca
 
 // Pillow, in this process through the embedded interpreter; only the resize
 // call is timed. Pillow resizes RGBA through premultiplied alpha.
-struct Pillow {
-  Pillow() {
-    Py_Initialize();
-    module = PyImport_ImportModule("PIL.Image");
-    if (module == nullptr) {
-      PyErr_Print();
-      std::fprintf(stderr, "resize_bench: Pillow (python3-pil) is missing\n");
-      std::exit(1);
-    }
+Run pillow(peers::PythonPeer& peer, const std::vector<unsigned char>& bytes, const Case& c) {
+  const int filter = c.kernel == Kernel::lanczos3  ? 1   // Image.Resampling.LANCZOS
+                     : c.kernel == Kernel::bicubic ? 3   // BICUBIC
+                                                   : 2;  // BILINEAR
+  peer.set_bytes("data", bytes.data(), bytes.size());
+  peer.set_int("depth", c.depth);
+  peer.set_int("w", c.width);
+  peer.set_int("h", c.height);
+  peer.set_int("out_w", c.out_width);
+  peer.set_int("out_h", c.out_height);
+  peer.set_int("kernel", filter);
+  if (!peer.exec("from PIL import Image\n"
+                 "source = Image.frombytes('RGBA' if depth == 4 else 'RGB', (w, h), data)\n"
+                 "def run():\n"
+                 "    source.resize((out_w, out_h), kernel)\n")) {
+    std::fprintf(stderr, "resize_bench: Pillow: %s\n", peer.error().c_str());
+    std::exit(1);
   }
-  PyObject* image(const std::vector<unsigned char>& bytes, const Case& c) {
-    PyObject* im = PyObject_CallMethod(module, "frombytes", "s(ii)y#", c.depth == 4 ? "RGBA" : "RGB",
-                                       c.width, c.height, reinterpret_cast<const char*>(bytes.data()),
-                                       static_cast<Py_ssize_t>(bytes.size()));
-    if (im == nullptr) {
-      PyErr_Print();
-      std::exit(1);
-    }
-    return im;
-  }
-  static int filter(Kernel k) {
-    switch (k) {
-      case Kernel::lanczos3: return 1;  // Image.Resampling.LANCZOS
-      case Kernel::bicubic: return 3;   // BICUBIC
-      case Kernel::bilinear: return 2;  // BILINEAR
-    }
-    return 2;
-  }
-  static Run run(PyObject* im, const Case& c) {
-    return [im, c] {
-      PyObject* out = PyObject_CallMethod(im, "resize", "((ii)i)", c.out_width, c.out_height,
-                                          filter(c.kernel));
-      if (out == nullptr) {
-        PyErr_Print();
-        std::exit(1);
-      }
-      Py_DECREF(out);
-    };
-  }
-  PyObject* module;
-};
+  return [&peer] {
+    if (!peer.call("run")) std::exit(1);
+  };
+}
 
 Run libvips(const std::vector<unsigned char>& bytes, const Case& c) {
   const VipsKernel kernel = c.kernel == Kernel::lanczos3  ? VIPS_KERNEL_LANCZOS3
@@ -231,7 +212,6 @@ int main(int argc, char** argv) {
   vips_concurrency_set(1);
   vips_cache_set_max(0);
   cv::setNumThreads(0);
-  Pillow pillow;
 
   using pixops::detail::ResizePath;
   std::printf("pixops path in use: %s; %d rounds, medians in ms\n",
@@ -245,12 +225,12 @@ int main(int argc, char** argv) {
   for (const Case& c : kCases) {
     const std::vector<unsigned char> bytes = test_picture(c.width, c.height, c.depth);
     Fl_RGB_Image image(bytes.data(), c.width, c.height, c.depth, 0);
-    PyObject* pillow_image = pillow.image(bytes, c);
+    peers::PythonPeer python;
     const std::vector<Contender> contenders = {
         {"ours", ours(&image, c)},
         {"sse4.1", ours_on(ResizePath::sse41, &image, c)},
         {"scalar", ours_on(ResizePath::scalar, &image, c)},
-        {"Pillow", Pillow::run(pillow_image, c)},
+        {"Pillow", pillow(python, bytes, c)},
         {"libvips", libvips(bytes, c)},
         {"stb", stb(bytes, c)},
         {"OpenCV", opencv(bytes, c)},
@@ -266,7 +246,6 @@ int main(int argc, char** argv) {
                 c.name, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[0] / m[3], m[0] / m[4],
                 m[0] / m[5], m[0] / m[6], m[1] / m[3], m[2] / m[3]);
     std::fflush(stdout);
-    Py_DECREF(pillow_image);
   }
   std::printf("stb runs Catmull-Rom for the Lanczos-3 cases (it has no Lanczos kernel).\n");
   return 0;
