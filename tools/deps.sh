@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A GROUPS_=(
-  [build]="cmake g++ make pkg-config libfltk1.3-dev libx11-dev libxtst-dev googletest libgtest-dev libgmock-dev"
+  [build]="cmake g++ make pkg-config libfltk1.3-dev libpng-dev libx11-dev libxtst-dev googletest libgtest-dev libgmock-dev"
   [gui]="xvfb xdotool x11-utils imagemagick"
   [package]="dpkg-dev file appstream desktop-file-utils"
   [bench]="libbenchmark-dev libvips-dev libopencv-dev libstb-dev python3-pil python3-numpy python3-dev"
