@@ -12,5 +12,5 @@ if [[ ${#names[@]} -eq 0 ]]; then
 fi
 for name in "${names[@]}"; do
   echo "== $name"
-  "$dir/$name"
+  if [[ $name == gui_bench ]]; then tools/with-xvfb.sh "$dir/$name"; else "$dir/$name"; fi
 done
