@@ -18,9 +18,15 @@ if(WIN32)
 #define TASTOMAT_VERSION_NUMBERS ${version_numbers}
 " @ONLY)
   set(TASTOMAT_RC ${TASTOMAT_RESOURCE_DIR}/tastomat.rc)
-  set_source_files_properties(${TASTOMAT_RC} PROPERTIES
-    INCLUDE_DIRECTORIES "${TASTOMAT_GENERATED_DIR};${TASTOMAT_RESOURCE_DIR}"
-    OBJECT_DEPENDS "${TASTOMAT_RESOURCE_DIR}/logo.png;${TASTOMAT_RESOURCE_DIR}/tastomat.ico;${TASTOMAT_RESOURCE_DIR}/tastomat.manifest")
+  # The script finds its files and the version header on the include path.
+  string(APPEND CMAKE_RC_FLAGS " -I${TASTOMAT_GENERATED_DIR} -I${TASTOMAT_RESOURCE_DIR}")
+  # The compiled script depends on the files it embeds. Source properties are
+  # per directory: every directory that compiles the script calls this.
+  function(tastomat_resource_dependencies)
+    set_source_files_properties(${TASTOMAT_RC} PROPERTIES OBJECT_DEPENDS
+      "${TASTOMAT_RESOURCE_DIR}/logo.png;${TASTOMAT_RESOURCE_DIR}/tastomat.ico;${TASTOMAT_RESOURCE_DIR}/tastomat.manifest")
+  endfunction()
+  tastomat_resource_dependencies()
   # Resources must sit in the executable itself (a linker drops unreferenced
   # resource objects from a static library), so consumers compile the script.
   if(TARGET tastomat_app)
