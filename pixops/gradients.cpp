@@ -1,6 +1,10 @@
 // Solid-colour images and two-colour gradients, optionally darkened by rand()
 // noise. All arithmetic is single precision; a channel keeps the low byte of
 // the truncated value.
+// The noise pattern is platform-specific: rand()'s sequence and RAND_MAX
+// differ between C libraries (32767 in the Windows C runtime, 2^31 - 1 in
+// glibc), so a dithered gradient's bytes differ between Windows and Linux
+// builds.
 #include "pixops/image_core.h"
 #include "pixops/pixops.h"
 
