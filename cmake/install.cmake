@@ -2,26 +2,35 @@
 # place with its desktop entry, hicolor icons and AppStream data, and pixops as
 # a static and a shared library with its headers under include/pixops/, a CMake
 # package (find_package(pixops) gives pixops::pixops) and a pkg-config file.
-# `cpack` turns the same install tree into the Debian package.
+# `cpack` turns the same install tree into the Debian package. The shared
+# library, the desktop files and the package are made for Linux only.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(TASTOMAT_APP_ID "org.orvek.tastomat")
 
 # ---- pixops ---------------------------------------------------------------------
-# The shared library reuses the static library's objects, so every source is
-# compiled once; both are named pixops on disk.
-set_target_properties(pixops PROPERTIES POSITION_INDEPENDENT_CODE ON EXPORT_NAME pixops_static)
-add_library(pixops_shared SHARED $<TARGET_OBJECTS:pixops>)
-set_target_properties(pixops_shared PROPERTIES
-  OUTPUT_NAME pixops
-  EXPORT_NAME pixops
-  VERSION ${PROJECT_VERSION}
-  SOVERSION ${PROJECT_VERSION_MAJOR})
-target_include_directories(pixops_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
-target_link_libraries(pixops_shared PUBLIC ${FLTK_BASE_LIBRARY})
+# pixops::pixops is the shared library where there is one, else the static.
+set(pixops_libraries pixops)
+if(WIN32)
+  set_target_properties(pixops PROPERTIES EXPORT_NAME pixops)
+else()
+  set_target_properties(pixops PROPERTIES EXPORT_NAME pixops_static)
+  # The shared library reuses the static library's objects, so every source is
+  # compiled once; both are named pixops on disk.
+  set_target_properties(pixops PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  add_library(pixops_shared SHARED $<TARGET_OBJECTS:pixops>)
+  set_target_properties(pixops_shared PROPERTIES
+    OUTPUT_NAME pixops
+    EXPORT_NAME pixops
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_include_directories(pixops_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
+  target_link_libraries(pixops_shared PUBLIC ${FLTK_BASE_LIBRARY})
+  list(APPEND pixops_libraries pixops_shared)
+endif()
 
-install(TARGETS pixops pixops_shared EXPORT pixopsTargets
+install(TARGETS ${pixops_libraries} EXPORT pixopsTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -40,6 +49,10 @@ install(FILES ${CMAKE_BINARY_DIR}/pixopsConfig.cmake ${CMAKE_BINARY_DIR}/pixopsC
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/pixops.pc.in ${CMAKE_BINARY_DIR}/pixops.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/pixops.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(WIN32)
+  return()
+endif()
 
 # ---- the keyboard tester ----------------------------------------------------------
 if(TASTOMAT_APP)
