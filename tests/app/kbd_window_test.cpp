@@ -1,5 +1,6 @@
 // The built keyboard window: child order, the key and indicator rows, derived
 // colours, the look helpers, wheel handling and the resource loaders.
+#include "built_window.h"
 #include "kbd_window.h"
 #include "key_map.h"
 #include "resource_loader.h"
@@ -18,24 +19,7 @@
 
 namespace {
 
-// The program keeps its window (and the backdrop and logo images, which no
-// widget owns) until it ends; a test frees them itself.
-struct WindowDeleter {
-  void operator()(KbdWindow* window) const {
-    for (int i = 0; i < window->children(); ++i) {
-      Fl_Widget* child = window->child(i);
-      if (child->image() != nullptr && child->x() == 0 && child->y() == 0) {
-        delete child->image();
-        child->image(nullptr);
-      }
-    }
-    delete window;
-  }
-};
-
-std::unique_ptr<KbdWindow, WindowDeleter> build() {
-  return std::unique_ptr<KbdWindow, WindowDeleter>(create_kbd_window());
-}
+BuiltWindow build() { return build_window(); }
 
 int code_of(const Fl_Widget* w) { return key_code_of(w->argument(), w->label()); }
 

@@ -1,0 +1,89 @@
+// One polling pass over a built window, with held keys injected into FLTK's
+// key vector (X11) and a scripted tick.
+#include "built_window.h"
+#include "kbd_window.h"
+#include "poll_loop.h"
+#include "rate_meter.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#ifndef _WIN32
+extern char fl_key_vector[32];
+
+namespace {
+
+uint32_t scripted_tick = 0;
+int tick_reads = 0;
+uint32_t next_tick() {
+  ++tick_reads;
+  return scripted_tick;
+}
+
+Fl_Button* child_labelled(KbdWindow* window, const char* label, int x) {
+  for (int i = 0; i < window->children(); ++i) {
+    Fl_Widget* w = window->child(i);
+    if (w->label() != nullptr && std::string(w->label()) == label && w->x() == x)
+      return static_cast<Fl_Button*>(w);
+  }
+  return nullptr;
+}
+
+void hold(unsigned keycode, bool down) {
+  const char bit = static_cast<char>(1 << (keycode % 8));
+  if (down) {
+    fl_key_vector[keycode / 8] |= bit;
+  } else {
+    fl_key_vector[keycode / 8] &= static_cast<char>(~bit);
+  }
+}
+
+}  // namespace
+
+// Held keys light and are counted once per pass each; the tick is read once
+// per child; indicators follow the state bits.
+TEST(PollChildren, HeldKeysLightAndFeedTheMeters) {
+  BuiltWindow window = build_window();
+  Fl_Button* a = child_labelled(window.get(), "A", 87);
+  Fl_Button* s = child_labelled(window.get(), "S", 127);
+  Fl_Button* shift = child_labelled(window.get(), "shift ", 765);
+  Fl_Button* u4 = child_labelled(window.get(), "u4", 885);
+  ASSERT_TRUE(a && s && shift && u4);
+  memset(fl_key_vector, 0, sizeof fl_key_vector);
+
+  RateMeters meters;
+  const int saved_state = Fl::e_state;
+  Fl::e_state = FL_SHIFT | 0x8000;
+  hold(38, true);  // A
+  hold(39, true);  // S
+  scripted_tick = 1000;
+  tick_reads = 0;
+  poll_children(window.get(), &meters, next_tick);  // opens the windows, counts 2
+  EXPECT_EQ(tick_reads, window->children());
+  EXPECT_EQ(a->value(), 1);
+  EXPECT_EQ(s->value(), 1);
+  EXPECT_EQ(shift->value(), 1);
+  EXPECT_EQ(u4->value(), 1);
+  EXPECT_EQ(std::string(window->boxRateSec->label()), "---");
+
+  hold(39, false);
+  scripted_tick = 2000;
+  poll_children(window.get(), &meters, next_tick);  // 3 in 1000 ms
+  EXPECT_EQ(s->value(), 0);
+  EXPECT_EQ(std::string(window->boxRateSec->label()), "3.000 IO / sec.");
+
+  hold(38, false);
+  Fl::e_state = 0;
+  scripted_tick = 9000;
+  poll_children(window.get(), &meters, next_tick);  // nothing held: no report
+  EXPECT_EQ(a->value(), 0);
+  EXPECT_EQ(shift->value(), 0);
+  EXPECT_EQ(std::string(window->boxRateSec->label()), "3.000 IO / sec.");
+  Fl::e_state = saved_state;
+}
+#endif
