@@ -218,6 +218,21 @@ TEST_F(TesterGui, IndicatorsShowTheStateAfterEachKeyEvent) {
   }
 }
 
+// A click reaches no button: the key stays up while "m.b1" shows the button.
+TEST_F(TesterGui, ClickingAKeyDoesNotPressIt) {
+  const size_t a = key_index("A", 87);
+  const size_t b1 = indicator_index("m.b1");
+  app_.move_to(kKeys[a].x + 20, kKeys[a].y + 20);
+  app_.button(1, true);
+  EXPECT_TRUE(wait_indicator(b1, true));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(lit_keys().empty());
+  app_.button(1, false);
+  EXPECT_TRUE(wait_indicator(b1, false));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(lit_keys().empty());
+}
+
 TEST_F(TesterGui, EscapeDoesNotCloseButTheCloseRequestEndsWithZero) {
   app_.tap(app_.keycode(XK_Escape));
   ASSERT_TRUE(settle());
