@@ -86,6 +86,41 @@ inline __m128i limited(__m256d sum, __m256d factor, __m256d bias) {
   return _mm256_cvttpd_epi32(_mm256_min_pd(low, _mm256_set1_pd(255.0)));
 }
 
+// A kernel weight with the cached row and the byte offset it applies to.
+struct Tap {
+  size_t row;
+  size_t offset;
+  double weight;
+};
+
+// One output row of n bytes from the cached rows, tap by tap in the scalar
+// order.
+void filter_row(const double* const* rows, const std::vector<Tap>& taps, size_t n,
+                const ConvolutionKernel& kernel, unsigned char* out) {
+  const __m256d factor = _mm256_set1_pd(static_cast<double>(kernel.factor));
+  const __m256d bias = _mm256_set1_pd(static_cast<double>(kernel.bias));
+  size_t b = 0;
+  for (; b + 16 <= n; b += 16) {
+    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+    for (const Tap& tap : taps) {
+      const double* p = rows[tap.row] + tap.offset + b;
+      const __m256d weight = _mm256_broadcast_sd(&tap.weight);
+      s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(p), weight));
+      s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(p + 4), weight));
+      s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(p + 8), weight));
+      s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(p + 12), weight));
+    }
+    const __m128i lo = _mm_packus_epi32(limited(s0, factor, bias), limited(s1, factor, bias));
+    const __m128i hi = _mm_packus_epi32(limited(s2, factor, bias), limited(s3, factor, bias));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b), _mm_packus_epi16(lo, hi));
+  }
+  for (; b < n; ++b) {
+    double sum = 0.0;
+    for (const Tap& tap : taps) sum += rows[tap.row][tap.offset + b] * tap.weight;
+    out[b] = filtered_byte(sum, kernel.factor, kernel.bias);
+  }
+}
+
 }  // namespace
 
 bool convolve_copy_avx2(const unsigned char* source, unsigned char* target, size_t w, size_t h,
@@ -94,46 +129,23 @@ bool convolve_copy_avx2(const unsigned char* source, unsigned char* target, size
   const size_t stride = (w + kw - 1) * d;
   if (stride > kMaxCacheBytes / sizeof(double) / kh) return false;
 
-  // The weights in visiting order: kernel column i, then row j.
-  std::vector<double> weights(kw * kh);
-  for (size_t i = 0; i < kw; ++i)
-    for (size_t j = 0; j < kh; ++j)
-      weights[i * kh + j] = static_cast<double>(kernel.matrix[j * kw + i]);
-  const __m256d factor = _mm256_set1_pd(static_cast<double>(kernel.factor));
-  const __m256d bias = _mm256_set1_pd(static_cast<double>(kernel.bias));
+  // The taps in visiting order: kernel column i, then row j. Zero weights
+  // are left out: their products are +0 or -0, and adding either to a sum
+  // that starts at +0 never changes it (byte values are finite).
+  std::vector<Tap> taps;
+  for (size_t i = 0; i < kw; ++i) {
+    for (size_t j = 0; j < kh; ++j) {
+      const double weight = static_cast<double>(kernel.matrix[j * kw + i]);
+      if (weight != 0.0) taps.push_back({j, i * d, weight});
+    }
+  }
 
   RowCache cache(source, w, h, d, kw, kh);
   std::vector<const double*> rows(kh);
   const size_t n = w * d;
   for (size_t y = 0; y < h; ++y) {
     for (size_t j = 0; j < kh; ++j) rows[j] = cache.row(y + j);
-    unsigned char* out = target + y * n;
-    size_t b = 0;
-    for (; b + 16 <= n; b += 16) {
-      __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
-      const double* wt = weights.data();
-      for (size_t i = 0; i < kw; ++i) {
-        const size_t at = b + i * d;
-        for (size_t j = 0; j < kh; ++j, ++wt) {
-          const double* p = rows[j] + at;
-          const __m256d weight = _mm256_broadcast_sd(wt);
-          s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(p), weight));
-          s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(p + 4), weight));
-          s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(p + 8), weight));
-          s3 = _mm256_add_pd(s3, _mm256_mul_pd(_mm256_loadu_pd(p + 12), weight));
-        }
-      }
-      const __m128i lo = _mm_packus_epi32(limited(s0, factor, bias), limited(s1, factor, bias));
-      const __m128i hi = _mm_packus_epi32(limited(s2, factor, bias), limited(s3, factor, bias));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + b), _mm_packus_epi16(lo, hi));
-    }
-    for (; b < n; ++b) {
-      double sum = 0.0;
-      const double* wt = weights.data();
-      for (size_t i = 0; i < kw; ++i)
-        for (size_t j = 0; j < kh; ++j, ++wt) sum += rows[j][b + i * d] * *wt;
-      out[b] = filtered_byte(sum, kernel.factor, kernel.bias);
-    }
+    filter_row(rows.data(), taps, n, kernel, target + y * n);
   }
   return true;
 }

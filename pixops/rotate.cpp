@@ -49,9 +49,11 @@ Frame turned_frame(float w, float h, float cx, float cy, float ca, float sa) {
 }
 
 void sample_frame(const detail::RotationSetup& r, bool allow_vector) {
-  if (allow_vector && detail::use_avx2() && detail::rotate_rows_avx2(r)) return;
-  for (size_t i = 0; i < r.height; ++i)
-    detail::sample_span(r, detail::row_start(r, i), 0, r.width, r.target + i * r.width * r.depth);
+  if (allow_vector && detail::use_avx2() && detail::rotate_frame_avx2(r)) return;
+  detail::for_each_tile_span(r, [&r](size_t i, size_t first, size_t end) {
+    detail::sample_span(r, detail::row_start(r, i), first, end,
+                        r.target + (i * r.width + first) * r.depth);
+  });
 }
 
 Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, bool allow_vector) {
@@ -73,7 +75,6 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, bool allow_ve
   if (!detail::byte_count(frame.width, frame.height, d, &bytes) || bytes > PTRDIFF_MAX)
     return nullptr;
   unsigned char* buffer = new unsigned char[bytes];
-  std::memset(buffer, 0, bytes);
 
   detail::RotationSetup r;
   r.source = source;
@@ -93,7 +94,11 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, bool allow_ve
   // Integer w - 1 first: near 2^24 and above, float(w) - 1 could round back to w.
   r.x_limit = static_cast<float>(w - 1);
   r.y_limit = static_cast<float>(h - 1);
-  if (w > 1 && h > 1) sample_frame(r, allow_vector);
+  // Sampling writes every pixel; without a 2 x 2 source nothing is covered.
+  if (w > 1 && h > 1)
+    sample_frame(r, allow_vector);
+  else
+    std::memset(buffer, 0, bytes);
   return detail::wrap_owned(buffer, static_cast<int>(frame.width), static_cast<int>(frame.height),
                             d);
 }

@@ -1,12 +1,14 @@
 // AVX2 path of the free rotation: eight adjacent output pixels of a row in
 // the lanes of one vector. Positions, weights and the interpolation use the
 // scalar groupings in single precision without fused multiply-add, so every
-// byte equals the scalar one. Corner pixels are gathered as 32-bit words;
-// chunks whose last corner would read past the source end, and the tail of
-// each row, go through the scalar sample.
+// byte equals the scalar one. Each lane fetches its two corner pairs with
+// two 8-byte reads (a pixel and its right neighbour); chunks whose read
+// would pass the source end, and the tail of each span, go through the
+// scalar sample.
 #include "pixops/rotate_simd.h"
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -20,35 +22,72 @@ namespace {
 
 struct Lanes {
   __m256 ca, sa, left_offset, left_back, x_limit, y_limit;
-  __m256i stride, depth, last_word;
+  __m256i stride, depth, last_pair;
 };
 
-// Channel k of eight gathered pixel words, as floats.
-inline __m256 channel(__m256i words, int k) {
-  return _mm256_cvtepi32_ps(
-      _mm256_and_si256(_mm256_srlv_epi32(words, _mm256_set1_epi32(8 * k)), _mm256_set1_epi32(0xff)));
+inline int64_t read8(const unsigned char* p) {
+  int64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
 }
 
-// The eight pixel words (channel k in byte k) packed to d bytes each.
+// The 8-byte pairs at offsets[0..7], pixels 0..3 in `low`, 4..7 in `high`.
+inline void fetch_pairs(const unsigned char* source, const int32_t* offsets, __m256i* low,
+                        __m256i* high) {
+  *low = _mm256_setr_epi64x(read8(source + offsets[0]), read8(source + offsets[1]),
+                            read8(source + offsets[2]), read8(source + offsets[3]));
+  *high = _mm256_setr_epi64x(read8(source + offsets[4]), read8(source + offsets[5]),
+                             read8(source + offsets[6]), read8(source + offsets[7]));
+}
+
+// Channel k of the left (second = false) or right pixel of each pair, as
+// floats in pixel order 0..7. A pair holds the left pixel in bytes 0..D-1
+// and the right one in bytes D..2D-1.
+inline __m256 channel(__m256i low, __m256i high, int byte) {
+  // Within a 128-bit lane: bytes `byte` and 8 + `byte` -> dwords 0 and 1.
+  const __m256i pick = _mm256_setr_epi8(byte, -1, -1, -1, 8 + byte, -1, -1, -1, -1, -1, -1, -1,
+                                        -1, -1, -1, -1, byte, -1, -1, -1, 8 + byte, -1, -1, -1,
+                                        -1, -1, -1, -1, -1, -1, -1, -1);
+  // low -> dwords (0, 1 | 2, 3), high -> (4, 5 | 6, 7) in lanes (0..1 | 4..5).
+  const __m256i a = _mm256_shuffle_epi8(low, pick);
+  const __m256i b = _mm256_shuffle_epi8(high, pick);
+  const __m256i ab = _mm256_unpacklo_epi64(a, b);  // 0 1 4 5 | 2 3 6 7
+  const __m256i ordered = _mm256_permute4x64_epi64(ab, 0xd8);  // 0 1 2 3 | 4 5 6 7
+  return _mm256_cvtepi32_ps(ordered);
+}
+
+// Stores eight pixels from the int32 channel results t[0..D-1]; packs
+// saturate to 0..255, which is the scalar limit.
 template <int D>
-inline void store_pixels(unsigned char* out, __m256i words) {
+inline void store_pixels(unsigned char* out, const __m256i* t, __m256i mask) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c01 = _mm256_packus_epi32(_mm256_and_si256(t[0], mask),
+                                          D > 1 ? _mm256_and_si256(t[1], mask) : zero);
+  const __m256i c23 = D > 2 ? _mm256_packus_epi32(_mm256_and_si256(t[2], mask),
+                                                  D > 3 ? _mm256_and_si256(t[3], mask) : zero)
+                            : zero;
+  // Per 128-bit lane (pixels 0..3, then 4..7): c0 p0..p3, c1 p0..p3, c2 .., c3 ..
+  const __m256i planar = _mm256_packus_epi16(c01, c23);
+  const __m256i interleave =
+      D == 4 ? _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
+                                1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15)
+      : D == 3 ? _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1, 0, 4, 8, 1,
+                                  5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1)
+      : D == 2 ? _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 1,
+                                  5, 2, 6, 3, 7, -1, -1, -1, -1, -1, -1, -1, -1)
+               : _mm256_setr_epi8(0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0,
+                                  1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i lanes = _mm256_shuffle_epi8(planar, interleave);
   if constexpr (D == 4) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), words);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), lanes);
   } else {
-    const __m256i pick =
-        D == 3 ? _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2,
-                                  4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)
-        : D == 2 ? _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1,
-                                    4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1)
-                 : _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0,
-                                    4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m256i order = D == 3 ? _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7)
                         : D == 2 ? _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)
                                  : _mm256_setr_epi32(0, 4, 1, 2, 3, 5, 6, 7);
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pick), order);
+    const __m256i packed = _mm256_permutevar8x32_epi32(lanes, order);
     if constexpr (D == 3) {
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(out),
-                             _mm256_setr_epi32(-1, -1, -1, -1, -1, -1, 0, 0), packed);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(packed, 1));
     } else if constexpr (D == 2) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
     } else {
@@ -58,12 +97,12 @@ inline void store_pixels(unsigned char* out, __m256i words) {
 }
 
 // Output pixels j .. j+7 of a row; false when the chunk must be sampled by
-// the scalar code because a corner word would reach past the source end.
+// the scalar code because a read would reach past the source end.
 template <int D>
 inline bool chunk(const RotationSetup& r, const Lanes& l, __m256 kx, __m256 ky, size_t j,
                   unsigned char* out) {
-  const __m256 jf = _mm256_cvtepi32_ps(
-      _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(j)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const __m256 jf = _mm256_cvtepi32_ps(_mm256_add_epi32(
+      _mm256_set1_epi32(static_cast<int>(j)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   const __m256 sx = _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(jf, l.left_offset), l.ca), kx);
   const __m256 sy = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(l.left_back, jf), l.sa), ky);
   const __m256 zero = _mm256_setzero_ps();
@@ -71,25 +110,26 @@ inline bool chunk(const RotationSetup& r, const Lanes& l, __m256 kx, __m256 ky, 
       _mm256_and_ps(_mm256_cmp_ps(sx, zero, _CMP_GE_OQ), _mm256_cmp_ps(sy, zero, _CMP_GE_OQ)),
       _mm256_and_ps(_mm256_cmp_ps(sx, l.x_limit, _CMP_LT_OQ),
                     _mm256_cmp_ps(sy, l.y_limit, _CMP_LT_OQ)));
-  if (_mm256_movemask_ps(inside) == 0) return true;  // the frame is already 0 there
+  if (_mm256_movemask_ps(inside) == 0) {
+    std::memset(out, 0, 8 * D);
+    return true;
+  }
   const __m256i mask = _mm256_castps_si256(inside);
 
+  // Lanes outside the picture read offset 0 and are cleared when stored.
   const __m256i x0 = _mm256_cvttps_epi32(sx);
   const __m256i y0 = _mm256_cvttps_epi32(sy);
   const __m256i at00 = _mm256_and_si256(
       _mm256_add_epi32(_mm256_mullo_epi32(y0, l.stride), _mm256_mullo_epi32(x0, l.depth)), mask);
-  const __m256i at01 = _mm256_add_epi32(at00, l.stride);
-  const __m256i at11 = _mm256_add_epi32(at01, l.depth);
-  if (_mm256_movemask_ps(_mm256_castsi256_ps(
-          _mm256_and_si256(_mm256_cmpgt_epi32(at11, l.last_word), mask))) != 0)
+  const __m256i at01 = _mm256_and_si256(_mm256_add_epi32(at00, l.stride), mask);
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(at01, l.last_pair))) != 0)
     return false;
-
-  const int* base = reinterpret_cast<const int*>(r.source);
-  const __m256i none = _mm256_setzero_si256();
-  const __m256i w00 = _mm256_mask_i32gather_epi32(none, base, at00, mask, 1);
-  const __m256i w10 = _mm256_mask_i32gather_epi32(none, base, _mm256_add_epi32(at00, l.depth), mask, 1);
-  const __m256i w01 = _mm256_mask_i32gather_epi32(none, base, at01, mask, 1);
-  const __m256i w11 = _mm256_mask_i32gather_epi32(none, base, at11, mask, 1);
+  alignas(32) int32_t offsets[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), at00);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offsets + 8), at01);
+  __m256i top_low, top_high, bottom_low, bottom_high;
+  fetch_pairs(r.source, offsets, &top_low, &top_high);
+  fetch_pairs(r.source, offsets + 8, &bottom_low, &bottom_high);
 
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256 x0f = _mm256_cvtepi32_ps(x0);
@@ -99,24 +139,24 @@ inline bool chunk(const RotationSetup& r, const Lanes& l, __m256 kx, __m256 ky, 
   const __m256 fy = _mm256_sub_ps(sy, y0f);
   const __m256 gy = _mm256_add_ps(_mm256_sub_ps(one, sy), y0f);
   const __m256 half = _mm256_set1_ps(0.5f);
-  __m256i words = _mm256_setzero_si256();
+  __m256i t[D];
   for (int k = 0; k < D; ++k) {
-    const __m256 lower = _mm256_add_ps(_mm256_mul_ps(channel(w11, k), fx),
-                                       _mm256_mul_ps(channel(w01, k), gx));
-    const __m256 upper = _mm256_add_ps(_mm256_mul_ps(channel(w00, k), gx),
-                                       _mm256_mul_ps(channel(w10, k), fx));
-    const __m256 v = _mm256_add_ps(
-        _mm256_add_ps(_mm256_mul_ps(lower, fy), _mm256_mul_ps(upper, gy)), half);
-    __m256i t = _mm256_cvttps_epi32(v);
-    t = _mm256_min_epi32(_mm256_max_epi32(t, none), _mm256_set1_epi32(255));
-    words = _mm256_or_si256(words, _mm256_sllv_epi32(t, _mm256_set1_epi32(8 * k)));
+    const __m256 p00 = channel(top_low, top_high, k);
+    const __m256 p10 = channel(top_low, top_high, D + k);
+    const __m256 p01 = channel(bottom_low, bottom_high, k);
+    const __m256 p11 = channel(bottom_low, bottom_high, D + k);
+    const __m256 lower = _mm256_add_ps(_mm256_mul_ps(p11, fx), _mm256_mul_ps(p01, gx));
+    const __m256 upper = _mm256_add_ps(_mm256_mul_ps(p00, gx), _mm256_mul_ps(p10, fx));
+    const __m256 v =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(lower, fy), _mm256_mul_ps(upper, gy)), half);
+    t[k] = _mm256_cvttps_epi32(v);
   }
-  store_pixels<D>(out, _mm256_and_si256(words, mask));
+  store_pixels<D>(out, t, mask);
   return true;
 }
 
 template <int D>
-void rotate_rows(const RotationSetup& r, size_t source_bytes) {
+void rotate_frame(const RotationSetup& r, size_t source_bytes) {
   Lanes l;
   l.ca = _mm256_set1_ps(r.ca);
   l.sa = _mm256_set1_ps(r.sa);
@@ -126,37 +166,37 @@ void rotate_rows(const RotationSetup& r, size_t source_bytes) {
   l.y_limit = _mm256_set1_ps(r.y_limit);
   l.stride = _mm256_set1_epi32(static_cast<int>(r.source_width * D));
   l.depth = _mm256_set1_epi32(D);
-  l.last_word = _mm256_set1_epi32(static_cast<int>(source_bytes - 4));
-  for (size_t i = 0; i < r.height; ++i) {
+  l.last_pair = _mm256_set1_epi32(static_cast<int>(source_bytes - 8));
+  for_each_tile_span(r, [&](size_t i, size_t first, size_t end) {
     const RowStart start = row_start(r, i);
     const __m256 kx = _mm256_set1_ps(start.kx);
     const __m256 ky = _mm256_set1_ps(start.ky);
     unsigned char* out = r.target + i * r.width * D;
-    size_t j = 0;
-    for (; j + 8 <= r.width; j += 8) {
+    size_t j = first;
+    for (; j + 8 <= end; j += 8) {
       if (!chunk<D>(r, l, kx, ky, j, out + j * D)) sample_span(r, start, j, j + 8, out + j * D);
     }
-    sample_span(r, start, j, r.width, out + j * D);
-  }
+    sample_span(r, start, j, end, out + j * D);
+  });
 }
 
 }  // namespace
 
-bool rotate_rows_avx2(const RotationSetup& r) {
+bool rotate_frame_avx2(const RotationSetup& r) {
   const size_t source_bytes = r.source_width * r.source_height * r.depth;
-  if (source_bytes < 4 || source_bytes > INT32_MAX || r.width > INT32_MAX - 8) return false;
+  if (source_bytes < 8 || source_bytes > INT32_MAX || r.width > INT32_MAX - 8) return false;
   switch (r.depth) {
-    case 1: rotate_rows<1>(r, source_bytes); return true;
-    case 2: rotate_rows<2>(r, source_bytes); return true;
-    case 3: rotate_rows<3>(r, source_bytes); return true;
-    case 4: rotate_rows<4>(r, source_bytes); return true;
+    case 1: rotate_frame<1>(r, source_bytes); return true;
+    case 2: rotate_frame<2>(r, source_bytes); return true;
+    case 3: rotate_frame<3>(r, source_bytes); return true;
+    case 4: rotate_frame<4>(r, source_bytes); return true;
     default: return false;
   }
 }
 
 #else
 
-bool rotate_rows_avx2(const RotationSetup&) { return false; }
+bool rotate_frame_avx2(const RotationSetup&) { return false; }
 
 #endif
 

@@ -5,6 +5,7 @@
 #define PIXOPS_ROTATE_SIMD_H
 
 #include <cstddef>
+#include <cstring>
 
 class Fl_RGB_Image;
 
@@ -63,7 +64,8 @@ inline void sample_bilinear(const RotationSetup& r, float sx, float sy, unsigned
 }
 
 // Samples output columns [first, end) of the row that starts at `start`
-// into `out` (the row's pixel `first`); positions outside stay untouched.
+// into `out` (the row's pixel `first`); pixels whose position lies outside
+// the sampling area are written 0.
 inline void sample_span(const RotationSetup& r, const RowStart& start, size_t first, size_t end,
                         unsigned char* out) {
   for (size_t j = first; j < end; ++j, out += r.depth) {
@@ -71,12 +73,29 @@ inline void sample_span(const RotationSetup& r, const RowStart& start, size_t fi
     const float sy = (r.left_back - static_cast<float>(j)) * r.sa + start.ky;
     if (sx >= 0.0f && sy >= 0.0f && sx < r.x_limit && sy < r.y_limit)
       sample_bilinear(r, sx, sy, out);
+    else
+      std::memset(out, 0, r.depth);
   }
 }
 
-// All rows of the frame with AVX2; false when the path is not built or does
-// not cover the image (depth above 4, a source of 2 GiB or more).
-bool rotate_rows_avx2(const RotationSetup& r);
+// Calls span(i, first, end) for every output row i and column range of the
+// frame, tile by tile: a square tile of the frame reads a compact patch of
+// the source, where whole rows would sweep across most of its pages.
+template <typename Span>
+void for_each_tile_span(const RotationSetup& r, Span&& span) {
+  constexpr size_t kTile = 64;
+  for (size_t top = 0; top < r.height; top += kTile) {
+    const size_t bottom = top + kTile < r.height ? top + kTile : r.height;
+    for (size_t left = 0; left < r.width; left += kTile) {
+      const size_t right = left + kTile < r.width ? left + kTile : r.width;
+      for (size_t i = top; i < bottom; ++i) span(i, left, right);
+    }
+  }
+}
+
+// The whole frame with AVX2; false when the path is not built or does not
+// cover the image (depth above 4, a source of 2 GiB or more).
+bool rotate_frame_avx2(const RotationSetup& r);
 
 // rotate() on the scalar path only, whatever the CPU: the reference the
 // vector path is tested against.

@@ -36,7 +36,9 @@ TEST(FiltersSimd, ConvolutionMatchesScalar) {
     kernels.push_back(kernel_preset(name));
   for (const Shape& s : shapes) {
     std::vector<float> weights(s.kw * s.kh);
-    for (float& x : weights) x = weight(random);
+    // Some taps are +0 or -0, which the vector path may skip.
+    for (size_t i = 0; i < weights.size(); ++i)
+      weights[i] = i % 3 == 1 ? (i % 2 ? -0.0f : 0.0f) : weight(random);
     ConvolutionKernel* k = new ConvolutionKernel{};
     init_kernel(k, s.kw, s.kh, 0.25f + weight(random) * 0.1f, weight(random) * 20.0f,
                 weights.data());
