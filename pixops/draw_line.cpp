@@ -156,8 +156,25 @@ void draw_thick_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, float 
   const float dy = fy1 - fy0;
   const float inv = 1.0f / (dx * dx + dy * dy);
   const float reach = r + 0.5f;
+
+  // Only pixels within `reach` of the segment get coverage, and those lie
+  // within reach of its line: each row is scanned across that strip alone.
+  // The strip is widened by a pixel (more for coordinates so large that the
+  // float distances lose precision), so no covered pixel is left out.
+  const double length = std::hypot(double(dx), double(dy));
+  const double magnitude = std::max({std::fabs(double(fx0)), std::fabs(double(fx1)),
+                                     std::fabs(double(fy0)), std::fabs(double(fy1)),
+                                     double(canvas.width()), double(canvas.height())});
+  const double half_strip = (double(reach) + 1.0 + magnitude * 0x1p-16) * length;
   for (int64_t y = top; y <= bottom; ++y) {
-    for (int64_t x = left; x <= right; ++x) {
+    int64_t from = left, to = right;
+    if (dy != 0.0f) {
+      const double centre = double(fx0) + (double(y) - double(fy0)) * double(dx) / double(dy);
+      const double half = half_strip / std::fabs(double(dy));
+      from = std::max<int64_t>(from, int64_t(std::max(std::floor(centre - half), double(left))));
+      to = std::min<int64_t>(to, int64_t(std::min(std::ceil(centre + half), double(right))));
+    }
+    for (int64_t x = from; x <= to; ++x) {
       const float px = static_cast<float>(x) - fx0;
       const float py = static_cast<float>(y) - fy0;
       float t = (px * dx + py * dy) * inv;

@@ -281,3 +281,61 @@ TEST(Drawing, DoesNotUncache) {
   fill_rect(image.get(), 1, 1, 3, 3, kWhite);
   EXPECT_EQ(image->uncache_calls, 0);
 }
+
+namespace {
+
+// The thick line by its definition: every pixel of the whole bounding box
+// gets coverage (r + 0.5) - distance to the segment, limited to 0..1.
+void reference_thick_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, float width,
+                          unsigned colour) {
+  const float r = width < 0.2f ? 0.1f : width * 0.5f;
+  const float fx0 = float(x0), fy0 = float(y0), fx1 = float(x1), fy1 = float(y1);
+  const float a = float(colour & 0xff) * 0.003921569f;
+  const float target[3] = {float(colour >> 24), float((colour >> 16) & 0xff),
+                           float((colour >> 8) & 0xff)};
+  const float dx = fx1 - fx0, dy = fy1 - fy0;
+  const float inv = 1.0f / (dx * dx + dy * dy);
+  unsigned char* p = reinterpret_cast<unsigned char*>(const_cast<char*>(image->data()[0]));
+  const int top = int(std::floor(std::min(fy0, fy1) - r));
+  const int bottom = int(std::ceil(std::max(fy0, fy1) + r));
+  const int left = int(std::floor(std::min(fx0, fx1) - r));
+  const int right = int(std::ceil(std::max(fx0, fx1) + r));
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      const float px = float(x) - fx0, py = float(y) - fy0;
+      float t = (px * dx + py * dy) * inv;
+      if (!(t < 1.0f)) t = 1.0f;
+      if (!(t > 0.0f)) t = 0.0f;
+      const float ex = px - dx * t, ey = py - t * dy;
+      float cov = (r + 0.5f) - std::sqrt(ex * ex + ey * ey);
+      if (!(cov < 1.0f)) cov = 1.0f;
+      if (!(cov > 0.0f)) cov = 0.0f;
+      if (cov > 0.0f && x >= 0 && y >= 0 && x < image->w() && y < image->h()) {
+        const float f = cov * a;
+        unsigned char* px3 = p + (y * image->w() + x) * 3;
+        for (int n = 0; n < 3; ++n)
+          px3[n] = (unsigned char)(float(px3[n]) * (1.0f - f) + target[n] * f);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+TEST(DrawThickLine, MatchesTheWholeBoxScan) {
+  struct Case { int x0, y0, x1, y1; float width; };
+  const Case cases[] = {
+      {3, 4, 60, 40, 3.0f},   {60, 2, 5, 45, 7.5f},  {0, 20, 63, 21, 2.0f},
+      {-30, 47, 90, 46, 4.0f}, {10, -5, 11, 60, 1.0f}, {32, 24, 32, 24, 9.0f},
+      {5, 5, 58, 6, 0.1f},     {-100, -80, 150, 130, 20.0f}, {20, 40, 21, 0, 0.6f},
+      {0, 0, 63, 47, 60.0f},
+  };
+  for (const Case& c : cases) {
+    ImagePtr image = make_pattern(64, 48, 3, 5);
+    ImagePtr expected = make_pattern(64, 48, 3, 5);
+    draw_thick_line(image.get(), c.x0, c.y0, c.x1, c.y1, c.width, 0x40e0a0b0u);
+    reference_thick_line(expected.get(), c.x0, c.y0, c.x1, c.y1, c.width, 0x40e0a0b0u);
+    EXPECT_TRUE(same_image(expected.get(), image.get()))
+        << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1 << " width " << c.width;
+  }
+}

@@ -61,7 +61,8 @@ TEST(FillPolygon, PixelValuesByDepth) {
   };
   for (const Case& c : cases) {
     Bytes bytes;
-    for (int i = 0; i < 100; ++i) bytes.insert(bytes.end(), c.background.begin(), c.background.end());
+    for (int i = 0; i < 100; ++i)
+      bytes.insert(bytes.end(), c.background.begin(), c.background.end());
     auto image = make_counting(10, 10, c.depth, bytes);
     fill_polygon(image.get(), kSquare, 4, c.colour);
     const Bytes after = bytes_of(image.get());
