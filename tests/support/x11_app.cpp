@@ -61,12 +61,9 @@ uint32_t rgb_of(XImage* image, int x, int y) {
 }  // namespace
 
 XApp::~XApp() {
-  if (pid_ > 0) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
+  if (!reap(false)) {
+    kill(pid_, SIGKILL);
+    reap(true);
   }
   if (display_ != nullptr) XCloseDisplay(display_);
 }
@@ -238,10 +235,17 @@ bool XApp::size_limits(int* min_w, int* min_h, int* max_w, int* max_h) const {
   return true;
 }
 
-bool XApp::alive() {
+bool XApp::reap(bool block) {
+  if (pid_ <= 0) return true;
   int status = 0;
-  return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
+  const pid_t ended = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  if (ended == 0) return false;
+  exit_status_ = ended == pid_ ? status : -1;
+  pid_ = -1;
+  return true;
 }
+
+bool XApp::alive() { return !reap(false); }
 
 bool XApp::request_close() {
   XEvent event{};
@@ -257,18 +261,9 @@ bool XApp::request_close() {
 }
 
 bool XApp::wait_exit(int timeout_ms, int* exit_code) {
-  int status = 0;
-  pid_t ended = 0;
-  wait_until(
-      [&] {
-        ended = waitpid(pid_, &status, WNOHANG);
-        return ended != 0;
-      },
-      timeout_ms);
-  if (ended != pid_) return false;
-  pid_ = -1;
-  if (!WIFEXITED(status)) return false;
-  *exit_code = WEXITSTATUS(status);
+  if (!wait_until([&] { return reap(false); }, timeout_ms)) return false;
+  if (exit_status_ < 0 || !WIFEXITED(exit_status_)) return false;
+  *exit_code = WEXITSTATUS(exit_status_);
   return true;
 }
 

@@ -78,7 +78,7 @@ class XApp {
   std::string wm_instance() const;
   bool size(int* width, int* height) const;
   bool size_limits(int* min_w, int* min_h, int* max_w, int* max_h) const;
-  bool alive();
+  bool alive();  // the child is still running
 
   // Sends WM_DELETE_WINDOW, as a window manager's close button does.
   bool request_close();
@@ -88,10 +88,13 @@ class XApp {
 
  private:
   XWindow find_window(const std::string& wm_class) const;
+  // Collects the child's status once it has ended; true when it has.
+  bool reap(bool block);
 
   Display* display_ = nullptr;
   XWindow window_ = 0;
   pid_t pid_ = -1;
+  int exit_status_ = -1;  // waitpid status of the ended child
   std::string error_;
 };
 
