@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "resource_loader.h"
 
 #include <FL/Fl_PNG_Image.H>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,32 @@ TEST(NamedResources, UnknownNullAndOverlongNamesFail) {
   const unsigned char* data = nullptr;
   unsigned size = 0;
   EXPECT_FALSE(platform::find_named_resource(nullptr, &data, &size));
+}
+
+TEST(NamedResources, LoadersGiveTheLogoWhateverTheCaseOfItsName) {
+  const std::unique_ptr<Fl_PNG_Image> lower(load_png_resource("pimg_load"));
+  const std::unique_ptr<Fl_PNG_Image> upper(load_png_resource("PIMG_LOAD"));
+  ASSERT_TRUE(lower && upper);
+  for (const Fl_PNG_Image* image : {lower.get(), upper.get()}) {
+    EXPECT_EQ(image->w(), 267);
+    EXPECT_EQ(image->h(), 116);
+    EXPECT_EQ(image->d(), 4);
+  }
+  EXPECT_EQ(std::memcmp(lower->data()[0], upper->data()[0], 267 * 116 * 4), 0);
+
+  const std::vector<unsigned char> file = read_file(resource_path("logo.png"));
+  void* data = nullptr;
+  unsigned size = 0;
+  ASSERT_TRUE(load_raw_resource("pimg_load", &data, &size));
+  const std::unique_ptr<unsigned char[]> copy(static_cast<unsigned char*>(data));
+  ASSERT_EQ(size, file.size());
+  EXPECT_EQ(std::memcmp(copy.get(), file.data(), size), 0);
+  EXPECT_EQ(std::memcmp(copy.get(), "\x89PNG", 4), 0);
+  EXPECT_NE(copy.get(), find("pimg_load").data) << "a private copy, not the program's bytes";
+
+  const std::string long_name = "pimg_load" + std::string(71, ' ');
+  EXPECT_EQ(load_png_resource(long_name.c_str()), nullptr);
+  EXPECT_FALSE(load_raw_resource(long_name.c_str(), &data, &size));
 }
 
 TEST(NamedResources, VersionBlobIsTheProjectVersion) {
