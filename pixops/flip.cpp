@@ -2,6 +2,8 @@
 // with its pixel) and no value changes. The copying variants return a new
 // owning image, null for a null or empty source; the in-place flips rewrite the
 // image's own buffer, call uncache() and return true.
+#include "pixops/cpu_features.h"
+#include "pixops/flip_kernels.h"
 #include "pixops/image_core.h"
 #include "pixops/pixops.h"
 
@@ -15,6 +17,7 @@ namespace {
 using detail::mutable_pixels;
 using detail::new_owned;
 using detail::pixels;
+using detail::reverse_pixels;
 using detail::usable;
 using detail::with_depth;
 using detail::wrap_owned;
@@ -35,22 +38,50 @@ void reverse_copy(const Byte* src, Byte* dst, size_t count, int depth) {
   }
 }
 
-// Exchanges pixel j with pixel count-1-j for j below count/2.
-template <int D>
-void reverse_in_place(Byte* p, size_t count, int depth) {
-  const size_t step = pixel_size<D>(depth);
-  Byte held[D != 0 ? D : 1];
-  for (size_t j = 0; j < count / 2; ++j) {
-    Byte* a = p + j * step;
-    Byte* b = p + (count - 1 - j) * step;
-    if (D != 0) {
-      std::memcpy(held, a, step);
-      std::memcpy(a, b, step);
-      std::memcpy(b, held, step);
-    } else {
-      std::swap_ranges(a, a + step, b);
+}  // namespace
+
+namespace detail {
+
+void reverse_pixels_scalar(const unsigned char* src, unsigned char* dst, size_t count,
+                           int depth) {
+  with_depth(depth, [&](auto fixed) {
+    reverse_copy<decltype(fixed)::value>(src, dst, count, depth);
+  });
+}
+
+void reverse_pixels(const unsigned char* src, unsigned char* dst, size_t count, int depth) {
+  const size_t done = use_sse41() ? reverse_pixels_sse41(src, dst, count, depth) : 0;
+  reverse_pixels_scalar(src, dst + done * size_t(depth), count - done, depth);
+}
+
+}  // namespace detail
+
+namespace {
+
+// Reverses the pixel order of a row in its own buffer: both ends are reversed
+// through a stack buffer a chunk at a time and written crosswise, so the bulk
+// of the work runs through reverse_pixels.
+void reverse_row_in_place(Byte* row, size_t count, int depth) {
+  Byte held[8192];
+  const size_t d = size_t(depth);
+  const size_t chunk = sizeof held / (2 * d);
+  if (chunk == 0) {
+    for (size_t j = 0; j < count / 2; ++j) {
+      std::swap_ranges(row + j * d, row + (j + 1) * d, row + (count - 1 - j) * d);
     }
+    return;
   }
+  size_t lo = 0;
+  size_t hi = count;
+  while (hi - lo > 2 * chunk) {
+    reverse_pixels(row + (hi - chunk) * d, held, chunk, depth);
+    reverse_pixels(row + lo * d, row + (hi - chunk) * d, chunk, depth);
+    std::memcpy(row + lo * d, held, chunk * d);
+    lo += chunk;
+    hi -= chunk;
+  }
+  reverse_pixels(row + lo * d, held, hi - lo, depth);
+  std::memcpy(row + lo * d, held, (hi - lo) * d);
 }
 
 // Swaps two non-overlapping byte ranges through a small stack buffer.
@@ -141,27 +172,20 @@ Fl_RGB_Image* flip_horizontal(const Fl_RGB_Image* image) {
   Fl_RGB_Image* result = new_owned(image->w(), image->h(), image->d());
   if (result == nullptr) return nullptr;
   const size_t row = row_bytes(image);
-  const int d = image->d();
-  with_depth(d, [&](auto depth) {
-    for (size_t y = 0; y < size_t(image->h()); ++y) {
-      reverse_copy<decltype(depth)::value>(pixels(image) + y * row,
-                                           mutable_pixels(result) + y * row, size_t(image->w()),
-                                           d);
-    }
-  });
+  for (size_t y = 0; y < size_t(image->h()); ++y) {
+    reverse_pixels(pixels(image) + y * row, mutable_pixels(result) + y * row, size_t(image->w()),
+                   image->d());
+  }
   return result;
 }
 
 bool flip_horizontal_in_place(Fl_RGB_Image* image) {
   if (!usable(image)) return false;
   const size_t row = row_bytes(image);
-  const int d = image->d();
   Byte* p = mutable_pixels(image);
-  with_depth(d, [&](auto depth) {
-    for (size_t y = 0; y < size_t(image->h()); ++y) {
-      reverse_in_place<decltype(depth)::value>(p + y * row, size_t(image->w()), d);
-    }
-  });
+  for (size_t y = 0; y < size_t(image->h()); ++y) {
+    reverse_row_in_place(p + y * row, size_t(image->w()), image->d());
+  }
   image->uncache();
   return true;
 }
@@ -173,10 +197,7 @@ Fl_RGB_Image* rotate_180(const Fl_RGB_Image* image) {
   Fl_RGB_Image* result = new_owned(image->w(), image->h(), image->d());
   if (result == nullptr) return nullptr;
   const size_t count = size_t(image->w()) * size_t(image->h());
-  const int d = image->d();
-  with_depth(d, [&](auto depth) {
-    reverse_copy<decltype(depth)::value>(pixels(image), mutable_pixels(result), count, d);
-  });
+  reverse_pixels(pixels(image), mutable_pixels(result), count, image->d());
   return result;
 }
 

@@ -1,5 +1,7 @@
 // Flips and quarter turns: exact pixel mappings at every depth, the in-place
 // flips, and refusal of null and empty images.
+#include "pixops/cpu_features.h"
+#include "pixops/flip_kernels.h"
 #include "pixops/pixops.h"
 #include "support/test_images.h"
 
@@ -124,7 +126,9 @@ TEST(Flip, InPlaceFlipsEqualCopiesAndUncacheOnce) {
   };
   const Pair pairs[] = {{pixops::flip_vertical, pixops::flip_vertical_in_place},
                         {pixops::flip_horizontal, pixops::flip_horizontal_in_place}};
-  const int sizes[][2] = {{1, 1}, {5, 4}, {4, 5}, {33, 17}, {2000, 3}};
+  // Rows longer than the in-place chunks of every depth, and depth 5000,
+  // whose pixels do not fit the chunk buffer at all.
+  const int sizes[][2] = {{1, 1}, {5, 4}, {4, 5}, {33, 17}, {2000, 3}, {9001, 2}};
   for (int d = 1; d <= 5; ++d) {
     for (const auto& size : sizes) {
       for (const Pair& pair : pairs) {
@@ -134,6 +138,31 @@ TEST(Flip, InPlaceFlipsEqualCopiesAndUncacheOnce) {
         EXPECT_TRUE(same_image(copy.get(), image.get())) << size[0] << "x" << size[1] << "x" << d;
         EXPECT_EQ(image->uncache_calls, 1);
       }
+    }
+  }
+}
+
+TEST(Flip, HugePixelsFlipInPlace) {
+  auto image = make_counting_pattern(3, 2, 5000);
+  ImagePtr copy(pixops::flip_horizontal(image.get()));
+  EXPECT_TRUE(pixops::flip_horizontal_in_place(image.get()));
+  EXPECT_TRUE(same_image(copy.get(), image.get()));
+}
+
+TEST(Flip, VectorReversalMatchesScalar) {
+  if (!pixops::detail::use_sse41()) GTEST_SKIP() << "no vector path on this machine";
+  for (int d = 1; d <= 4; ++d) {
+    for (size_t count : {0u, 1u, 3u, 15u, 16u, 17u, 47u, 48u, 49u, 1001u}) {
+      const Bytes src = pattern_bytes(count * d, unsigned(count + d));
+      Bytes scalar(count * d + 16, 0xee);
+      Bytes vector(count * d + 16, 0xee);
+      pixops::detail::reverse_pixels_scalar(src.data(), scalar.data(), count, d);
+      const size_t done = pixops::detail::reverse_pixels_sse41(src.data(), vector.data(), count, d);
+      EXPECT_EQ(done * d % 16, 0u);
+      ASSERT_LE(done, count);
+      EXPECT_LT((count - done) * d, d == 3 ? 48u : 16u) << "left too much to the scalar loop";
+      pixops::detail::reverse_pixels_scalar(src.data(), vector.data() + done * d, count - done, d);
+      EXPECT_EQ(vector, scalar) << "depth " << d << " count " << count;
     }
   }
 }
