@@ -38,6 +38,31 @@ void reverse_copy(const Byte* src, Byte* dst, size_t count, int depth) {
   }
 }
 
+// Scalar quarter-turn mover over a region of the source, square tile by
+// square tile so the source columns and result rows of a tile stay in cache.
+template <int D>
+void turn_region(const Byte* src, int w, int h, int depth, Byte* out, bool clockwise, int x0,
+                 int x1, int r0, int r1) {
+  constexpr int tile = 64;
+  const size_t step = pixel_size<D>(depth);
+  const size_t src_row = size_t(w) * step;
+  const size_t out_row = size_t(h) * step;
+  for (int ty = r0; ty < r1; ty += tile) {
+    const int ty1 = std::min(r1, ty + tile);
+    for (int tx = x0; tx < x1; tx += tile) {
+      const int tx1 = std::min(x1, tx + tile);
+      for (int x = tx; x < tx1; ++x) {
+        const Byte* s = src + size_t(x) * step;
+        Byte* o = out + size_t(clockwise ? x : w - 1 - x) * out_row;
+        for (int r = ty; r < ty1; ++r) {
+          const int col = clockwise ? h - 1 - r : r;
+          std::memcpy(o + size_t(col) * step, s + size_t(r) * src_row, step);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace detail {
@@ -52,6 +77,26 @@ void reverse_pixels_scalar(const unsigned char* src, unsigned char* dst, size_t 
 void reverse_pixels(const unsigned char* src, unsigned char* dst, size_t count, int depth) {
   const size_t done = use_sse41() ? reverse_pixels_sse41(src, dst, count, depth) : 0;
   reverse_pixels_scalar(src, dst + done * size_t(depth), count - done, depth);
+}
+
+void turn_scalar(const unsigned char* src, int width, int height, int depth, unsigned char* out,
+                 bool clockwise, int x0, int x1, int r0, int r1) {
+  with_depth(depth, [&](auto fixed) {
+    turn_region<decltype(fixed)::value>(src, width, height, depth, out, clockwise, x0, x1, r0,
+                                        r1);
+  });
+}
+
+void turn(const unsigned char* src, int width, int height, int depth, unsigned char* out,
+          bool clockwise) {
+  if (use_sse41() && turn_blocks_sse41(src, width, height, depth, out, clockwise)) {
+    const int blocked_w = width / 4 * 4;
+    const int blocked_h = height / 4 * 4;
+    turn_scalar(src, width, height, depth, out, clockwise, blocked_w, width, 0, height);
+    turn_scalar(src, width, height, depth, out, clockwise, 0, blocked_w, blocked_h, height);
+  } else {
+    turn_scalar(src, width, height, depth, out, clockwise, 0, width, 0, height);
+  }
 }
 
 }  // namespace detail
@@ -98,29 +143,6 @@ void swap_bytes(Byte* a, Byte* b, size_t n) {
   }
 }
 
-// Moves source pixel (x, r) to base + x * row_step + r * col_step, square tile
-// by square tile so both the source column and the result row stay in cache.
-template <int D>
-void turn(const Byte* src, int width, int height, int depth, Byte* base, ptrdiff_t row_step,
-          ptrdiff_t col_step) {
-  constexpr int tile = 64;
-  const size_t step = pixel_size<D>(depth);
-  const size_t src_row = size_t(width) * step;
-  for (int r0 = 0; r0 < height; r0 += tile) {
-    const int r1 = std::min(height, r0 + tile);
-    for (int x0 = 0; x0 < width; x0 += tile) {
-      const int x1 = std::min(width, x0 + tile);
-      for (int x = x0; x < x1; ++x) {
-        const Byte* s = src + size_t(x) * step;
-        Byte* o = base + ptrdiff_t(x) * row_step;
-        for (int r = r0; r < r1; ++r) {
-          std::memcpy(o + ptrdiff_t(r) * col_step, s + size_t(r) * src_row, step);
-        }
-      }
-    }
-  }
-}
-
 size_t row_bytes(const Fl_RGB_Image* image) { return size_t(image->w()) * size_t(image->d()); }
 
 Fl_RGB_Image* quarter_turn(const Fl_RGB_Image* image, bool clockwise) {
@@ -130,16 +152,7 @@ Fl_RGB_Image* quarter_turn(const Fl_RGB_Image* image, bool clockwise) {
   const int d = image->d();
   Fl_RGB_Image* result = new_owned(h, w, d);
   if (result == nullptr) return nullptr;
-  const ptrdiff_t step = d;
-  const ptrdiff_t out_row = ptrdiff_t(h) * step;
-  Byte* out = mutable_pixels(result);
-  // Clockwise: (x, r) -> row x, column h-1-r. Counter-clockwise: row w-1-x, column r.
-  Byte* base = clockwise ? out + (h - 1) * step : out + (w - 1) * out_row;
-  const ptrdiff_t row_step = clockwise ? out_row : -out_row;
-  const ptrdiff_t col_step = clockwise ? -step : step;
-  with_depth(d, [&](auto depth) {
-    turn<decltype(depth)::value>(pixels(image), w, h, d, base, row_step, col_step);
-  });
+  detail::turn(pixels(image), w, h, d, mutable_pixels(result), clockwise);
   return result;
 }
 

@@ -1,6 +1,7 @@
-// Pixel-order reversal shared by the horizontal flips and the half turn: the
-// scalar loop, the SSE4.1 block path, and the dispatcher that combines them.
-// Both paths give the same bytes.
+// The pixel movers of the flips and turns: pixel-order reversal (horizontal
+// flips, half turn) and the quarter turns, each as a scalar loop, an SSE4.1
+// block path and a dispatcher that combines them. Both paths give the same
+// bytes.
 #ifndef PIXOPS_FLIP_KERNELS_H
 #define PIXOPS_FLIP_KERNELS_H
 
@@ -22,6 +23,25 @@ size_t reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t
 
 // The vector path where the CPU allows it, the scalar loop for the rest.
 void reverse_pixels(const unsigned char* src, unsigned char* dst, size_t count, int depth);
+
+// Quarter turns: source pixel (x, r) of a width x height image goes to result
+// row x, column height-1-r (clockwise) or to row width-1-x, column r; result
+// rows are height * depth bytes.
+//
+// The scalar mover for the source pixels with x0 <= x < x1 and r0 <= r < r1.
+void turn_scalar(const unsigned char* src, int width, int height, int depth, unsigned char* out,
+                 bool clockwise, int x0, int x1, int r0, int r1);
+
+// Turns the source pixels with x < width / 4 * 4 and r < height / 4 * 4 in
+// 4 x 4 blocks and returns true; false, having done nothing, for depths other
+// than 3 and 4 and where the library was built without the path.
+bool turn_blocks_sse41(const unsigned char* src, int width, int height, int depth,
+                       unsigned char* out, bool clockwise);
+
+// The whole turn: the block path where the CPU allows it, scalar moves for
+// the rest.
+void turn(const unsigned char* src, int width, int height, int depth, unsigned char* out,
+          bool clockwise);
 
 }  // namespace pixops::detail
 

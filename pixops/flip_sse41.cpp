@@ -1,9 +1,15 @@
-// SSE4.1 pixel-order reversal: one 16-byte shuffle per vector for depths 1, 2
-// and 4; three vectors in and three out (sixteen pixels) for depth 3.
+// SSE4.1 pixel movers. Reversal: one 16-byte shuffle per vector for depths 1,
+// 2 and 4; three vectors in and three out (sixteen pixels) for depth 3.
+// Quarter turns: 4 x 4 pixel blocks transposed as 32-bit lanes, three-byte
+// pixels spread to four bytes on loading and packed again on storing.
 #include "pixops/flip_kernels.h"
 
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
 #endif
 
 namespace pixops::detail {
@@ -69,7 +75,98 @@ size_t reverse_rgb(const Byte* src, Byte* dst, size_t count) {
   return blocks * 16;
 }
 
+// Four pixels of a source row as four 32-bit lanes (exact loads: nothing
+// beyond the four pixels is read).
+template <int D>
+__m128i load_quad(const Byte* p) {
+  if (D == 4) return load(p);
+  __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+  int tail;
+  std::memcpy(&tail, p + 8, 4);
+  v = _mm_insert_epi32(v, tail, 2);
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  return _mm_shuffle_epi8(v, spread);
+}
+
+// Four lanes back to four packed pixels (exact stores).
+template <int D>
+void store_quad(Byte* p, __m128i v) {
+  if (D == 4) {
+    store(p, v);
+    return;
+  }
+  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  v = _mm_shuffle_epi8(v, pack);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+  const int tail = _mm_extract_epi32(v, 2);
+  std::memcpy(p + 8, &tail, 4);
+}
+
+// Blocks of 4 x 4 pixels, in tiles of 512 source rows by 64 columns (the
+// fastest shape measured on a 3840 x 2160 frame: tall enough that every result
+// row gets long runs, narrow enough that the source lines of a tile stay in
+// the second-level cache). A block takes source rows r..r+3 at
+// columns x..x+3; transposed, its lanes become result rows for x..x+3, each
+// four pixels long, in source row order counter-clockwise and reversed
+// clockwise.
+template <int D, bool Clockwise>
+void turn_blocks(const Byte* src, int w, int h, Byte* out) {
+  constexpr int tile_rows = 512;
+  constexpr int tile_cols = 64;
+  const size_t src_row = size_t(w) * D;
+  const size_t out_row = size_t(h) * D;
+  const int bw = w / 4 * 4;
+  const int bh = h / 4 * 4;
+  for (int ty = 0; ty < bh; ty += tile_rows) {
+    const int ty1 = std::min(bh, ty + tile_rows);
+    for (int tx = 0; tx < bw; tx += tile_cols) {
+      const int tx1 = std::min(bw, tx + tile_cols);
+      for (int x = tx; x < tx1; x += 4) {
+        for (int r = ty; r < ty1; r += 4) {
+          const Byte* s = src + size_t(r) * src_row + size_t(x) * D;
+          __m128i a = load_quad<D>(s);
+          __m128i b = load_quad<D>(s + src_row);
+          __m128i c = load_quad<D>(s + 2 * src_row);
+          __m128i d = load_quad<D>(s + 3 * src_row);
+          if (Clockwise) {
+            std::swap(a, d);
+            std::swap(b, c);
+          }
+          const __m128i ab_lo = _mm_unpacklo_epi32(a, b);
+          const __m128i cd_lo = _mm_unpacklo_epi32(c, d);
+          const __m128i ab_hi = _mm_unpackhi_epi32(a, b);
+          const __m128i cd_hi = _mm_unpackhi_epi32(c, d);
+          const __m128i rows[4] = {
+              _mm_unpacklo_epi64(ab_lo, cd_lo), _mm_unpackhi_epi64(ab_lo, cd_lo),
+              _mm_unpacklo_epi64(ab_hi, cd_hi), _mm_unpackhi_epi64(ab_hi, cd_hi)};
+          // The block's first result column: clockwise rows r+3..r land at h-4-r..h-1-r.
+          const size_t col = size_t(Clockwise ? h - 4 - r : r) * D;
+          for (int i = 0; i < 4; ++i) {
+            const size_t row = size_t(Clockwise ? x + i : w - 1 - (x + i));
+            store_quad<D>(out + row * out_row + col, rows[i]);
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
+
+bool turn_blocks_sse41(const unsigned char* src, int width, int height, int depth,
+                       unsigned char* out, bool clockwise) {
+  if (depth == 3) {
+    clockwise ? turn_blocks<3, true>(src, width, height, out)
+              : turn_blocks<3, false>(src, width, height, out);
+    return true;
+  }
+  if (depth == 4) {
+    clockwise ? turn_blocks<4, true>(src, width, height, out)
+              : turn_blocks<4, false>(src, width, height, out);
+    return true;
+  }
+  return false;
+}
 
 size_t reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t count,
                             int depth) {
@@ -97,6 +194,10 @@ size_t reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t
 #else
 
 size_t reverse_pixels_sse41(const unsigned char*, unsigned char*, size_t, int) { return 0; }
+
+bool turn_blocks_sse41(const unsigned char*, int, int, int, unsigned char*, bool) {
+  return false;
+}
 
 #endif
 

@@ -4,11 +4,14 @@
 // Copying variants return a new owning image, null for a null or empty source
 // or a null table; in-place variants rewrite the buffer, call uncache() and
 // return true.
+#include "pixops/cpu_features.h"
 #include "pixops/image_core.h"
 #include "pixops/pixops.h"
+#include "pixops/tone_kernels.h"
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace pixops {
@@ -21,8 +24,6 @@ using detail::mutable_pixels;
 using detail::new_owned;
 using detail::pixels;
 using detail::usable;
-using detail::with_depth;
-using detail::wrap_owned;
 
 using Byte = unsigned char;
 using ToneTable = std::array<Byte, 256>;
@@ -63,40 +64,21 @@ ToneTable contrast_table(double percent) {
   return table;
 }
 
-// dst = table[src] over the colour bytes of `count` pixels, alpha copied;
-// src and dst may be the same buffer.
-template <int D>
-void map_pixels(const Byte* src, Byte* dst, size_t count, int depth, const Byte* table) {
-  const int d = D != 0 ? D : depth;
-  if (!has_alpha(d)) {
-    const size_t n = count * size_t(d);
-    for (size_t i = 0; i < n; ++i) dst[i] = table[src[i]];
-    return;
-  }
-  const int colours = colour_channels(d);
-  for (size_t p = 0; p < count; ++p, src += d, dst += d) {
-    for (int c = 0; c < colours; ++c) dst[c] = table[src[c]];
-    dst[d - 1] = src[d - 1];
-  }
+// 0xFF for the colour bytes and 0x00 for the alpha bytes of 8 bytes of
+// pixels; 8 is a multiple of every depth with alpha, and depths without alpha
+// are colour throughout, so the pattern repeats word by word.
+uint64_t colour_mask(int depth, Byte bytes[8]) {
+  const int colours = colour_channels(depth);
+  for (int i = 0; i < 8; ++i) bytes[i] = (!has_alpha(depth) || i % depth < colours) ? 0xFF : 0x00;
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
 }
 
-void map_image(const Fl_RGB_Image* source, Byte* dst, const Byte* table) {
-  const size_t count = size_t(source->w()) * size_t(source->h());
-  const int d = source->d();
-  with_depth(d, [&](auto depth) {
-    map_pixels<decltype(depth)::value>(pixels(source), dst, count, d, table);
-  });
-}
-
-// Complements the colour bytes of `bytes` bytes of pixels of depth d, copying
-// alpha, by XOR with an 8-byte mask; 8 is a multiple of every depth with
-// alpha, and depths without alpha complement every byte.
-void complement(const Byte* src, Byte* dst, size_t bytes, int d) {
+// Complements the colour bytes of `bytes` bytes of pixels, copying alpha.
+void complement(const Byte* src, Byte* dst, size_t bytes, int depth) {
   Byte mask[8];
-  const int colours = colour_channels(d);
-  for (int i = 0; i < 8; ++i) mask[i] = (!has_alpha(d) || i % d < colours) ? 0xFF : 0x00;
-  uint64_t word_mask;
-  std::memcpy(&word_mask, mask, 8);
+  const uint64_t word_mask = colour_mask(depth, mask);
   const size_t words = bytes / 8;
   for (size_t k = 0; k < words; ++k) {
     uint64_t word;
@@ -107,7 +89,41 @@ void complement(const Byte* src, Byte* dst, size_t bytes, int d) {
   for (size_t i = words * 8; i < bytes; ++i) dst[i] = src[i] ^ mask[i % 8];
 }
 
+void map_image(const Fl_RGB_Image* source, Byte* dst, const Byte* table) {
+  detail::map_tones(pixels(source), dst, image_bytes(source), source->d(), table);
+}
+
 }  // namespace
+
+namespace detail {
+
+void map_tones_scalar(const unsigned char* src, unsigned char* dst, size_t bytes, int depth,
+                      const unsigned char* table) {
+  // A private copy of the table: stores into dst cannot change it, so the
+  // compiler need not reload it after every store.
+  Byte t[256];
+  std::memcpy(t, table, sizeof t);
+  Byte mask[8];
+  const uint64_t keep = ~colour_mask(depth, mask);
+  const size_t words = bytes / 8;
+  for (size_t k = 0; k < words; ++k) {
+    uint64_t word;
+    std::memcpy(&word, src + 8 * k, 8);
+    uint64_t mapped = 0;
+    for (int b = 0; b < 64; b += 8) mapped |= uint64_t(t[(word >> b) & 0xFF]) << b;
+    mapped = (mapped & ~keep) | (word & keep);
+    std::memcpy(dst + 8 * k, &mapped, 8);
+  }
+  for (size_t i = words * 8; i < bytes; ++i) dst[i] = mask[i % 8] != 0 ? t[src[i]] : src[i];
+}
+
+void map_tones(const unsigned char* src, unsigned char* dst, size_t bytes, int depth,
+               const unsigned char* table) {
+  const size_t done = use_avx2() ? map_tones_avx2(src, dst, bytes, depth, table) : 0;
+  map_tones_scalar(src + done, dst + done, bytes - done, depth, table);
+}
+
+}  // namespace detail
 
 Fl_RGB_Image* apply_lut(const Fl_RGB_Image* image, const unsigned char* table) {
   if (!usable(image) || table == nullptr) return nullptr;

@@ -1,6 +1,5 @@
 // Flips and quarter turns: exact pixel mappings at every depth, the in-place
 // flips, and refusal of null and empty images.
-#include "pixops/cpu_features.h"
 #include "pixops/flip_kernels.h"
 #include "pixops/pixops.h"
 #include "support/test_images.h"
@@ -71,6 +70,16 @@ Bytes numbered(const std::vector<int>& ids, int depth) {
     for (int c = 0; c < depth; ++c) bytes.push_back(static_cast<unsigned char>(10 * id + c));
   }
   return bytes;
+}
+
+// The vector kernels are called directly, so they are tested wherever the CPU
+// can run them, even when PIXOPS_SCALAR keeps the operations on the scalar path.
+bool cpu_has_vector_path() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("sse4.1");
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -150,7 +159,7 @@ TEST(Flip, HugePixelsFlipInPlace) {
 }
 
 TEST(Flip, VectorReversalMatchesScalar) {
-  if (!pixops::detail::use_sse41()) GTEST_SKIP() << "no vector path on this machine";
+  if (!cpu_has_vector_path()) GTEST_SKIP() << "this CPU cannot run the vector path";
   for (int d = 1; d <= 4; ++d) {
     for (size_t count : {0u, 1u, 3u, 15u, 16u, 17u, 47u, 48u, 49u, 1001u}) {
       const Bytes src = pattern_bytes(count * d, unsigned(count + d));
@@ -163,6 +172,37 @@ TEST(Flip, VectorReversalMatchesScalar) {
       EXPECT_LT((count - done) * d, d == 3 ? 48u : 16u) << "left too much to the scalar loop";
       pixops::detail::reverse_pixels_scalar(src.data(), vector.data() + done * d, count - done, d);
       EXPECT_EQ(vector, scalar) << "depth " << d << " count " << count;
+    }
+  }
+}
+
+TEST(Flip, BlockTurnsMatchScalar) {
+  if (!cpu_has_vector_path()) GTEST_SKIP() << "this CPU cannot run the vector path";
+  namespace px = pixops::detail;
+  // Sides that are not multiples of 4 and that cross the tile edges.
+  const int sizes[][2] = {{4, 4}, {5, 7}, {70, 3}, {131, 518}, {3, 9}};
+  for (int d = 1; d <= 4; ++d) {
+    for (const auto& size : sizes) {
+      const int w = size[0], h = size[1];
+      const size_t n = byte_size(w, h, d);
+      const Bytes src = pattern_bytes(n, unsigned(w + h + d));
+      for (bool clockwise : {true, false}) {
+        Bytes scalar(n + 16, 0xee);
+        Bytes blocks(n + 16, 0xee);
+        px::turn_scalar(src.data(), w, h, d, scalar.data(), clockwise, 0, w, 0, h);
+        const bool done = px::turn_blocks_sse41(src.data(), w, h, d, blocks.data(), clockwise);
+        EXPECT_EQ(done, d == 3 || d == 4);
+        if (done) {
+          // The blocks leave the right-hand strip and the bottom strip to scalar moves.
+          px::turn_scalar(src.data(), w, h, d, blocks.data(), clockwise, w / 4 * 4, w, 0, h);
+          px::turn_scalar(src.data(), w, h, d, blocks.data(), clockwise, 0, w / 4 * 4,
+                          h / 4 * 4, h);
+        } else {
+          EXPECT_EQ(blocks, Bytes(n + 16, 0xee)) << "wrote although it declined";
+          px::turn_scalar(src.data(), w, h, d, blocks.data(), clockwise, 0, w, 0, h);
+        }
+        EXPECT_EQ(blocks, scalar) << w << "x" << h << "x" << d << (clockwise ? " cw" : " ccw");
+      }
     }
   }
 }

@@ -2,6 +2,7 @@
 // rounded up, clamps for extreme and NaN parameters), alpha left alone, in
 // place equal to copying, uncache() only on success.
 #include "pixops/pixops.h"
+#include "pixops/tone_kernels.h"
 #include "support/test_images.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,16 @@ Bytes table_of(const Tone& tone) {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
+
+// The vector kernels are called directly, so they are tested wherever the CPU
+// can run them, even when PIXOPS_SCALAR keeps the operations on the scalar path.
+bool cpu_has_vector_path() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
 
 }  // namespace
 
@@ -193,4 +204,32 @@ TEST(Tone, RefusesNullEmptyImagesAndNullTables) {
   EXPECT_FALSE(pixops::apply_lut_in_place(image.get(), nullptr));
   EXPECT_EQ(image->uncache_calls, 0);
   EXPECT_EQ(bytes_of(image.get()), pattern_bytes(12));
+}
+
+TEST(Tone, VectorLookupMatchesScalar) {
+  if (!cpu_has_vector_path()) GTEST_SKIP() << "this CPU cannot run the vector path";
+  // Scrambled tables catch a wrong row or nibble; every byte value occurs.
+  for (uint32_t seed : {1u, 2u}) {
+    const Bytes table = pattern_bytes(256, seed + 100);
+    for (int d = 1; d <= 4; ++d) {
+      for (size_t pixels : {0u, 8u, 16u, 33u, 1000u}) {
+        const size_t n = pixels * d;
+        const Bytes src = pattern_bytes(n, seed + d);
+        Bytes scalar(n + 32, 0xee);
+        Bytes vector(n + 32, 0xee);
+        pixops::detail::map_tones_scalar(src.data(), scalar.data(), n, d, table.data());
+        const size_t done =
+            pixops::detail::map_tones_avx2(src.data(), vector.data(), n, d, table.data());
+        EXPECT_EQ(done, n / 32 * 32);
+        pixops::detail::map_tones_scalar(src.data() + done, vector.data() + done, n - done, d,
+                                         table.data());
+        EXPECT_EQ(vector, scalar) << "depth " << d << " pixels " << pixels;
+
+        // In place, the vector path reads each block before it writes it.
+        Bytes same = src;
+        pixops::detail::map_tones(same.data(), same.data(), n, d, table.data());
+        EXPECT_EQ(same, Bytes(scalar.begin(), scalar.begin() + n)) << "in place, depth " << d;
+      }
+    }
+  }
 }
