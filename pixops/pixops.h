@@ -173,7 +173,8 @@ bool neighbourhood_difference_in_place(Fl_RGB_Image* image, unsigned strength, i
 // colours) or an RGBA image (its alpha), scaled by factor (clamped to 0..1,
 // NaN as 0). Returns the length, or 0 (out untouched) for a refused image.
 uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, float factor);
-// A width*height map filled with 0 (level 0) or 255 (any other level).
+// A width*height map filled with 0 (level 0) or 255 (any other level); 0 (out
+// untouched) when width*height does not fit in 32 bits.
 uint32_t make_alpha_map(unsigned char** out, uint32_t width, uint32_t height, uint8_t level);
 // An RGBA copy whose alpha is scaled by factor. Depths 3 and 4 only.
 Fl_RGB_Image* apply_alpha_factor(const Fl_RGB_Image* image, float factor);
@@ -202,7 +203,8 @@ struct MergeOptions {
 bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned target_depth,
                   const unsigned char* source, unsigned source_depth);
 // Lays `source` over a raw buffer at (x, y) with straight alpha and opacity
-// (limited to 0..1). False for null arguments or an empty grey buffer/source.
+// (limited to 0..1, NaN as 1). False for null arguments or an empty grey
+// buffer/source.
 bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, unsigned depth,
                        const Fl_RGB_Image* source, int x, int y, float opacity);
 // Darkens a raw buffer where `source` lies: D(1 - v) - S v with v = alpha * factor / 255.
@@ -210,7 +212,8 @@ bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned heigh
                            unsigned depth, const Fl_RGB_Image* source, int x, int y,
                            float factor);
 // A new RGBA image: `second` over `first` over transparent black. Options may
-// be null (both at (0, 0), opacity 1, the first image's size).
+// be null (both at (0, 0), opacity 1, the first image's size). Null when an
+// expanded size comes out 0 or less.
 Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
                     const MergeOptions* options);
 bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
@@ -227,6 +230,8 @@ bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, i
 
 void draw_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned color);
 void draw_line_aa(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned color);
+// Round-ended line of the given width (at least 0.2); a NaN or infinite
+// width draws nothing.
 void draw_thick_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, float width,
                      unsigned color);
 // Outline with corners (x, y) and (x + width, y + height), both included.
@@ -244,6 +249,9 @@ struct Point {
 // Fills the closed polygon with crisp edges; calls uncache().
 void fill_polygon(Fl_RGB_Image* image, const Point* points, unsigned count, unsigned colour);
 // Fills it supersampled by 1.8 and scaled down, for smooth edges. Depths 3, 4.
+// The result lands about one pixel left of and above the crisp fill; points
+// with negative coordinates land as the same polygon moved into non-negative
+// coordinates would.
 void fill_polygon_smooth(Fl_RGB_Image* image, const Point* points, unsigned count,
                          unsigned colour);
 
