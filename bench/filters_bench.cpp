@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,7 +26,23 @@ constexpr int kHeight = 2160;
 constexpr int kDepth = 3;
 constexpr size_t kBytes = size_t(kWidth) * kHeight * kDepth;
 constexpr float kAngle = 30.0f;
-const float kSharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+
+// The 3x3 kernels timed: "sharpen" has four zero taps, "sharpenmore" none.
+struct Kernel3x3 {
+  const char* name;
+  float weights[9];
+  const char* pillow_weights;
+};
+const Kernel3x3 kKernels[] = {
+    {"sharpen", {0, -1, 0, -1, 5, -1, 0, -1, 0}, "[0, -1, 0, -1, 5, -1, 0, -1, 0]"},
+    {"sharpenmore", {-1, -1, -1, -1, 9, -1, -1, -1, -1}, "[-1, -1, -1, -1, 9, -1, -1, -1, -1]"},
+};
+
+const Kernel3x3& kernel_of(benchmark::State& state) {
+  const Kernel3x3& k = kKernels[state.range(0)];
+  state.SetLabel(k.name);
+  return k;
+}
 
 // A smooth picture with some noise, so neither interpolation nor clamping is trivial.
 const std::vector<unsigned char>& frame_bytes() {
@@ -64,22 +81,12 @@ void count_bytes(benchmark::State& state) {
 
 // ---- convolution -------------------------------------------------------------
 
+template <Fl_RGB_Image* (*Convolve)(const Fl_RGB_Image*, const pixops::ConvolutionKernel*)>
 void BM_convolve3x3_pixops(benchmark::State& state) {
   pixops::ConvolutionKernel kernel{};
-  pixops::init_kernel(&kernel, 3, 3, 1.0f, 0.0f, kSharpen);
+  pixops::init_kernel(&kernel, 3, 3, 1.0f, 0.0f, kernel_of(state).weights);
   for (auto _ : state) {
-    std::unique_ptr<Fl_RGB_Image> out(pixops::convolve(&frame(), &kernel));
-    benchmark::DoNotOptimize(out.get());
-  }
-  delete[] kernel.matrix;
-  count_bytes(state);
-}
-
-void BM_convolve3x3_pixops_scalar(benchmark::State& state) {
-  pixops::ConvolutionKernel kernel{};
-  pixops::init_kernel(&kernel, 3, 3, 1.0f, 0.0f, kSharpen);
-  for (auto _ : state) {
-    std::unique_ptr<Fl_RGB_Image> out(pixops::detail::convolve_scalar(&frame(), &kernel));
+    std::unique_ptr<Fl_RGB_Image> out(Convolve(&frame(), &kernel));
     benchmark::DoNotOptimize(out.get());
   }
   delete[] kernel.matrix;
@@ -88,7 +95,7 @@ void BM_convolve3x3_pixops_scalar(benchmark::State& state) {
 
 void BM_convolve3x3_opencv_filter2D(benchmark::State& state) {
   const cv::Mat source = frame_mat();
-  const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(kSharpen));
+  const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(kernel_of(state).weights));
   for (auto _ : state) {
     cv::Mat out;
     cv::filter2D(source, out, -1, kernel);
@@ -102,11 +109,15 @@ void BM_convolve3x3_pillow_Kernel(benchmark::State& state) {
   py.set_bytes("frame", frame_bytes().data(), kBytes);
   py.set_int("width", kWidth);
   py.set_int("height", kHeight);
-  if (!py.exec("from PIL import Image, ImageFilter\n"
-               "image = Image.frombytes('RGB', (width, height), frame)\n"
-               "kernel = ImageFilter.Kernel((3, 3), [0, -1, 0, -1, 5, -1, 0, -1, 0], 1)\n"
-               "def run():\n"
-               "    return image.filter(kernel)\n")) {
+  const std::string setup = std::string(
+                                "from PIL import Image, ImageFilter\n"
+                                "image = Image.frombytes('RGB', (width, height), frame)\n"
+                                "kernel = ImageFilter.Kernel((3, 3), ") +
+                            kernel_of(state).pillow_weights +
+                            ", 1)\n"
+                            "def run():\n"
+                            "    return image.filter(kernel)\n";
+  if (!py.exec(setup.c_str())) {
     state.SkipWithError(py.error().c_str());
     return;
   }
@@ -178,10 +189,12 @@ void BM_rotate30_pillow_rotate(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_convolve3x3_pixops)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_convolve3x3_pixops_scalar)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_convolve3x3_opencv_filter2D)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_convolve3x3_pillow_Kernel)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_convolve3x3_pixops, pixops::convolve)
+    ->Name("BM_convolve3x3_pixops")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_convolve3x3_pixops, pixops::detail::convolve_scalar)
+    ->Name("BM_convolve3x3_pixops_scalar")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_convolve3x3_opencv_filter2D)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_convolve3x3_pillow_Kernel)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rotate30_pixops)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rotate30_pixops_scalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rotate30_opencv_warpAffine)->Unit(benchmark::kMillisecond);

@@ -44,37 +44,75 @@ bool usable_kernel(const ConvolutionKernel* kernel) {
          kernel->matrix != nullptr && kernel->count == kernel->width * kernel->height;
 }
 
-// (x + offset) mod n in 0 .. n-1; offsets reach at most one kernel side.
+// (x + offset) mod n in 0 .. n-1; the division only for taps beyond an edge.
 inline size_t wrap(size_t x, ptrdiff_t offset, size_t n) {
-  ptrdiff_t r = (static_cast<ptrdiff_t>(x) + offset) % static_cast<ptrdiff_t>(n);
-  return static_cast<size_t>(r < 0 ? r + static_cast<ptrdiff_t>(n) : r);
+  const ptrdiff_t side = static_cast<ptrdiff_t>(n);
+  ptrdiff_t r = static_cast<ptrdiff_t>(x) + offset;
+  if (r >= 0 && r < side) return static_cast<size_t>(r);
+  r %= side;
+  return static_cast<size_t>(r < 0 ? r + side : r);
 }
 
-// Visits every pixel column by column, computing each colour byte from `from`
-// and storing it into `to` at once; with from == to this is the in-place form.
-// The taps of the current column and row are looked up once per pixel.
-void convolve_columns(const unsigned char* from, unsigned char* to, size_t w, size_t h, size_t d,
-                      const ConvolutionKernel& k) {
-  const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
-  const size_t kw = k.width, kh = k.height;
+// Wrapped byte offsets of the kernel's columns around x and rows around y.
+struct Taps {
   size_t columns[255];
   size_t rows[255];
-  for (size_t x = 0; x < w; ++x) {
-    for (size_t i = 0; i < kw; ++i)
-      columns[i] = wrap(x, static_cast<ptrdiff_t>(i) - static_cast<ptrdiff_t>(kw / 2), w) * d;
-    for (size_t y = 0; y < h; ++y) {
-      for (size_t j = 0; j < kh; ++j)
-        rows[j] = wrap(y, static_cast<ptrdiff_t>(j) - static_cast<ptrdiff_t>(kh / 2), h) * w * d;
-      unsigned char* out = to + (y * w + x) * d;
-      for (size_t c = 0; c < nc; ++c) {
-        double sum = 0.0;
-        for (size_t i = 0; i < kw; ++i) {
-          for (size_t j = 0; j < kh; ++j)
-            sum += static_cast<double>(from[rows[j] + columns[i] + c]) *
-                   static_cast<double>(k.matrix[j * kw + i]);
-        }
-        out[c] = detail::filtered_byte(sum, k.factor, k.bias);
+
+  void at_column(size_t x, size_t w, size_t d, const ConvolutionKernel& k) {
+    const ptrdiff_t lead = k.width / 2;
+    for (ptrdiff_t i = 0; i < k.width; ++i) columns[i] = wrap(x, i - lead, w) * d;
+  }
+  void at_row(size_t y, size_t h, size_t stride, const ConvolutionKernel& k) {
+    const ptrdiff_t lead = k.height / 2;
+    for (ptrdiff_t j = 0; j < k.height; ++j) rows[j] = wrap(y, j - lead, h) * stride;
+  }
+};
+
+// The colour bytes of one pixel from the buffer `from` as it is now. Up to
+// four channels' sums run side by side, each in its own tap order.
+inline void filter_pixel(const unsigned char* from, unsigned char* out, const Taps& taps,
+                         size_t nc, const ConvolutionKernel& k) {
+  for (size_t first = 0; first < nc; first += 4) {
+    const size_t n = nc - first < 4 ? nc - first : 4;
+    double sums[4] = {0.0, 0.0, 0.0, 0.0};
+    for (size_t i = 0; i < k.width; ++i) {
+      for (size_t j = 0; j < k.height; ++j) {
+        const double weight = static_cast<double>(k.matrix[j * k.width + i]);
+        const unsigned char* tap = from + taps.rows[j] + taps.columns[i] + first;
+        for (size_t c = 0; c < n; ++c) sums[c] += static_cast<double>(tap[c]) * weight;
       }
+    }
+    for (size_t c = 0; c < n; ++c)
+      out[first + c] = detail::filtered_byte(sums[c], k.factor, k.bias);
+  }
+}
+
+// The in-place form: every pixel column by column, each result stored at
+// once, so later taps on visited pixels read the new values.
+void convolve_columns(unsigned char* buffer, size_t w, size_t h, size_t d,
+                      const ConvolutionKernel& k) {
+  const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
+  Taps taps;
+  for (size_t x = 0; x < w; ++x) {
+    taps.at_column(x, w, d, k);
+    for (size_t y = 0; y < h; ++y) {
+      taps.at_row(y, h, w * d, k);
+      filter_pixel(buffer, buffer + (y * w + x) * d, taps, nc, k);
+    }
+  }
+}
+
+// The copying form reads only the source, so it may go row by row, which
+// reads memory in order.
+void convolve_rows(const unsigned char* from, unsigned char* to, size_t w, size_t h, size_t d,
+                   const ConvolutionKernel& k) {
+  const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
+  Taps taps;
+  for (size_t y = 0; y < h; ++y) {
+    taps.at_row(y, h, w * d, k);
+    for (size_t x = 0; x < w; ++x) {
+      taps.at_column(x, w, d, k);
+      filter_pixel(from, to + (y * w + x) * d, taps, nc, k);
     }
   }
 }
@@ -124,7 +162,7 @@ Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* 
   const unsigned char* source = detail::pixels(image);
   const bool vector_done = allow_vector && detail::use_avx2() &&
                            detail::convolve_copy_avx2(source, buffer, w, h, d, *kernel);
-  if (!vector_done) convolve_columns(source, buffer, w, h, d, *kernel);
+  if (!vector_done) convolve_rows(source, buffer, w, h, d, *kernel);
   if (detail::has_alpha(static_cast<int>(d))) {
     for (size_t p = d - 1; p < w * h * d; p += d) buffer[p] = source[p];
   }
@@ -148,7 +186,7 @@ Fl_RGB_Image* convolve(const Fl_RGB_Image* image, const ConvolutionKernel* kerne
 bool convolve_in_place(Fl_RGB_Image* image, const ConvolutionKernel* kernel) {
   if (!detail::usable(image) || !usable_kernel(kernel)) return false;
   unsigned char* buffer = detail::mutable_pixels(image);
-  convolve_columns(buffer, buffer, image->w(), image->h(), image->d(), *kernel);
+  convolve_columns(buffer, image->w(), image->h(), image->d(), *kernel);
   return true;
 }
 
