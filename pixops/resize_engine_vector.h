@@ -82,28 +82,55 @@ struct VectorPasses {
     }
   }
 
-  // One output pixel of DEPTH channels for the four rows: packed[c] gets the
-  // four rows' bytes of channel c.
-  template <unsigned DEPTH>
-  static void filter_pixel(const ResampleWindow& window, const double* lanes, uint32_t* packed) {
-    const unsigned taps = window_taps(window);
-    const double* in = lanes + static_cast<size_t>(window.left) * DEPTH * 4;
-    V sums[DEPTH];
-    for (unsigned c = 0; c < DEPTH; ++c) sums[c] = Isa::zero();
+  // PIXELS adjacent output pixels of DEPTH channels for the four rows, from
+  // windows with the same number of taps: packed[p * DEPTH + c] gets the four
+  // rows' bytes of channel c of pixel p.
+  template <unsigned DEPTH, unsigned PIXELS>
+  static void filter_pixels(const ResampleWindow* windows, unsigned taps, const double* lanes,
+                            uint32_t* packed) {
+    const double* in[PIXELS];
+    V sums[PIXELS][DEPTH];
+    for (unsigned p = 0; p < PIXELS; ++p) {
+      in[p] = lanes + static_cast<size_t>(windows[p].left) * DEPTH * 4;
+      for (unsigned c = 0; c < DEPTH; ++c) sums[p][c] = Isa::zero();
+    }
     for (unsigned k = 0; k < taps; ++k) {
-      const V weight = Isa::broadcast(window.weights + k);
-      for (unsigned c = 0; c < DEPTH; ++c) {
-        sums[c] = Isa::add(sums[c], Isa::mul(Isa::load(in + (k * DEPTH + c) * 4), weight));
+      for (unsigned p = 0; p < PIXELS; ++p) {
+        const V weight = Isa::broadcast(windows[p].weights + k);
+        for (unsigned c = 0; c < DEPTH; ++c) {
+          sums[p][c] = Isa::add(sums[p][c], Isa::mul(Isa::load(in[p] + c * 4), weight));
+        }
+        in[p] += DEPTH * 4;
       }
     }
-    for (unsigned c = 0; c < DEPTH; ++c) packed[c] = pack_bytes(Isa::to_int32(sums[c]));
+    for (unsigned p = 0; p < PIXELS; ++p) {
+      for (unsigned c = 0; c < DEPTH; ++c) {
+        packed[p * DEPTH + c] = pack_bytes(Isa::to_int32(sums[p][c]));
+      }
+    }
   }
 
+  // Pixels are taken in groups of 8 / DEPTH while their windows are equally
+  // long, which holds everywhere but near the edges: more independent sums in
+  // flight.
   template <unsigned DEPTH>
   static void filter_rows(const ResampleWeights& weights, const double* lanes,
                           unsigned destination_width, uint32_t* packed) {
-    for (unsigned i = 0; i < destination_width; ++i) {
-      filter_pixel<DEPTH>(weights.windows[i], lanes, packed + static_cast<size_t>(i) * DEPTH);
+    constexpr unsigned kGroup = 8 / DEPTH;
+    unsigned i = 0;
+    while (i < destination_width) {
+      const ResampleWindow* windows = weights.windows + i;
+      const unsigned taps = window_taps(windows[0]);
+      bool equal = i + kGroup <= destination_width;
+      for (unsigned p = 1; equal && p < kGroup; ++p) equal = window_taps(windows[p]) == taps;
+      uint32_t* out = packed + static_cast<size_t>(i) * DEPTH;
+      if (equal) {
+        filter_pixels<DEPTH, kGroup>(windows, taps, lanes, out);
+        i += kGroup;
+      } else {
+        filter_pixels<DEPTH, 1>(windows, taps, lanes, out);
+        i += 1;
+      }
     }
   }
 
@@ -170,20 +197,69 @@ struct VectorPasses {
     }
   }
 
-  // ---- vertical: runs of adjacent bytes of one output row ------------------------
+  // ---- vertical: strips of adjacent byte columns -------------------------------
+  //
+  // The pass runs over vertical strips narrow enough that a window's source
+  // rows, converted to doubles, stay in the cache. The strip's rows live in a
+  // ring of window_size slots (row r in slot r % window_size: the rows of one
+  // window never share a slot), so each source row is converted about once
+  // however many windows use it.
 
-  // BLOCKS groups of 4 adjacent byte columns starting at x.
+  static constexpr size_t kRingBytes = 131072;
+
+  struct Ring {
+    Ring(uint32_t slots, size_t strip) : slots(slots), stride((strip + 3) & ~size_t(3)) {
+      storage = new double[slots * stride + 3];
+      const uintptr_t p = reinterpret_cast<uintptr_t>(storage);
+      rows = storage + ((32 - p % 32) % 32) / sizeof(double);
+      held = new int64_t[slots];
+      taps = new const double*[slots];
+    }
+    ~Ring() {
+      delete[] storage;
+      delete[] held;
+      delete[] taps;
+    }
+    Ring(const Ring&) = delete;
+    Ring& operator=(const Ring&) = delete;
+
+    void forget() {
+      for (uint32_t s = 0; s < slots; ++s) held[s] = -1;
+    }
+    // Source row `row` of the strip as doubles.
+    const double* row(const uint8_t* source, size_t row_bytes, size_t x0, size_t width,
+                      int32_t row) {
+      const uint32_t slot = static_cast<uint32_t>(row) % slots;
+      double* out = rows + slot * stride;
+      if (held[slot] != row) {
+        const uint8_t* in = source + static_cast<size_t>(row) * row_bytes + x0;
+        size_t x = 0;
+        for (; x + 4 <= width; x += 4) Isa::store(out + x, Isa::from_bytes(in + x));
+        for (; x < width; ++x) out[x] = in[x];
+        held[slot] = row;
+      }
+      return out;
+    }
+
+    uint32_t slots;
+    size_t stride;
+    double* storage;
+    double* rows;
+    int64_t* held;
+    const double** taps;  // the current window's rows, in tap order
+  };
+
+  // BLOCKS groups of 4 adjacent byte columns starting at x of the strip.
   template <unsigned BLOCKS>
-  static void filter_columns(const ResampleWindow& window, const uint8_t* top, size_t row_bytes,
+  static void filter_columns(const ResampleWindow& window, unsigned taps, const double* const* rows,
                              size_t x, uint8_t* out) {
-    const unsigned taps = window_taps(window);
     V sums[BLOCKS];
     for (unsigned b = 0; b < BLOCKS; ++b) sums[b] = Isa::zero();
-    const uint8_t* in = top + x;
-    for (unsigned k = 0; k < taps; ++k, in += row_bytes) {
+    for (unsigned k = 0; k < taps; ++k) {
       const V weight = Isa::broadcast(window.weights + k);
+      const double* in = rows[k] + x;
       for (unsigned b = 0; b < BLOCKS; ++b) {
-        sums[b] = Isa::add(sums[b], Isa::mul(Isa::from_bytes(in + 4 * b), weight));
+        sums[b] = Isa::add(sums[b], Isa::mul(Isa::load(in + 4 * b), weight));
       }
     }
     for (unsigned b = 0; b < BLOCKS; ++b) {
@@ -194,18 +270,29 @@ struct VectorPasses {
 
   static void vertical(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
                        uint8_t* destination) {
-    for (uint32_t i = 0; i < weights.line_length; ++i) {
-      const ResampleWindow& window = weights.windows[i];
-      const uint8_t* top = source + static_cast<size_t>(window.left) * row_bytes;
-      uint8_t* out = destination + i * row_bytes;
-      size_t x = 0;
-      for (; x + 32 <= row_bytes; x += 32) filter_columns<8>(window, top, row_bytes, x, out);
-      for (; x + 4 <= row_bytes; x += 4) filter_columns<1>(window, top, row_bytes, x, out);
-      const unsigned taps = window_taps(window);
-      for (; x < row_bytes; ++x) {
-        double sum = 0.0;
-        for (unsigned k = 0; k < taps; ++k) sum += top[k * row_bytes + x] * window.weights[k];
-        out[x] = sample_to_byte(sum);
+    const uint32_t slots = weights.window_size;
+    size_t strip = (kRingBytes / (slots * sizeof(double))) & ~size_t(31);
+    if (strip < 32) strip = 32;
+    Ring ring(slots, strip);
+    for (size_t x0 = 0; x0 < row_bytes; x0 += strip) {
+      const size_t width = row_bytes - x0 < strip ? row_bytes - x0 : strip;
+      ring.forget();
+      for (uint32_t i = 0; i < weights.line_length; ++i) {
+        const ResampleWindow& window = weights.windows[i];
+        const unsigned taps = window_taps(window);
+        for (unsigned k = 0; k < taps; ++k) {
+          ring.taps[k] =
+              ring.row(source, row_bytes, x0, width, window.left + static_cast<int32_t>(k));
+        }
+        uint8_t* out = destination + i * row_bytes + x0;
+        size_t x = 0;
+        for (; x + 32 <= width; x += 32) filter_columns<8>(window, taps, ring.taps, x, out);
+        for (; x + 4 <= width; x += 4) filter_columns<1>(window, taps, ring.taps, x, out);
+        for (; x < width; ++x) {
+          double sum = 0.0;
+          for (unsigned k = 0; k < taps; ++k) sum += ring.taps[k][x] * window.weights[k];
+          out[x] = sample_to_byte(sum);
+        }
       }
     }
   }

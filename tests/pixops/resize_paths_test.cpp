@@ -83,26 +83,33 @@ TEST(ResizePaths, EveryPathGivesTheScalarBytes) {
   if (compared == 0) GTEST_SKIP() << "no vector path on this CPU";
 }
 
-// A larger image, closer to real use, with weights of every magnitude.
+// Larger images, closer to real use: weights of every magnitude, and vertical
+// passes over rows wider than one strip of the vector path (the last strip
+// partial) or with windows so tall that strips are at their narrowest.
 TEST(ResizePaths, LargerImagesMatchToo) {
-  const std::pair<unsigned, unsigned> targets[] = {{150, 101}, {311, 77}, {97, 402}, {640, 480}};
+  struct Case {
+    unsigned width, height, depth, out_width, out_height;
+  };
+  const Case cases[] = {
+      {301, 203, 3, 150, 101}, {301, 203, 4, 311, 77},  {301, 203, 3, 97, 402},
+      {301, 203, 4, 640, 480}, {1501, 40, 3, 1501, 97}, {1501, 40, 4, 1501, 9},
+      {70, 1000, 3, 70, 3},
+  };
   Lanczos3Filter lanczos;
   BicubicFilter bicubic;
+  GenericFilter* const kernels[] = {&lanczos, &bicubic};
   for (const PathName& p : kVectorPaths) {
     if (!resize_path_supported(p.path)) continue;
-    for (GenericFilter* kernel :
-         {static_cast<GenericFilter*>(&lanczos), static_cast<GenericFilter*>(&bicubic)}) {
+    for (GenericFilter* kernel : kernels) {
       ResizeEngine engine(kernel);
-      for (int depth : {3, 4}) {
-        ImagePtr source = make_pattern(301, 203, depth, 40 + depth);
-        for (const auto& target : targets) {
-          ImagePtr expected(resize_on_path(engine, source.get(), target.first, target.second,
-                                           ResizePath::scalar));
-          ImagePtr actual(
-              resize_on_path(engine, source.get(), target.first, target.second, p.path));
-          ASSERT_TRUE(same_image(expected.get(), actual.get()))
-              << p.name << " depth " << depth << " -> " << target.first << "x" << target.second;
-        }
+      for (const Case& c : cases) {
+        ImagePtr source = make_pattern(c.width, c.height, c.depth, c.width + c.depth);
+        ImagePtr expected(
+            resize_on_path(engine, source.get(), c.out_width, c.out_height, ResizePath::scalar));
+        ImagePtr actual(resize_on_path(engine, source.get(), c.out_width, c.out_height, p.path));
+        ASSERT_TRUE(same_image(expected.get(), actual.get()))
+            << p.name << " " << c.width << "x" << c.height << "x" << c.depth << " -> "
+            << c.out_width << "x" << c.out_height;
       }
     }
   }
