@@ -20,7 +20,6 @@ using detail::pixels;
 using detail::reverse_pixels;
 using detail::usable;
 using detail::with_depth;
-using detail::wrap_owned;
 
 using Byte = unsigned char;
 

@@ -45,13 +45,15 @@ constexpr RgbMasks kRgbMasks = make_rgb_masks();
 __m128i load(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void store(Byte* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// Reverses whole vectors of `per_vector` pixels with one shuffle each.
+// Reverses whole vectors of `per_vector` pixels with one shuffle each. The
+// loops here run from the last result vector down, so the source is read
+// forwards, which the hardware prefetcher follows better within short rows.
 template <typename Shuffle>
 size_t reverse_vectors(const Byte* src, Byte* dst, size_t count, size_t per_vector,
                        Shuffle shuffle) {
   const size_t vectors = count / per_vector;
   const Byte* from = src + count * (16 / per_vector);
-  for (size_t i = 0; i < vectors; ++i) store(dst + 16 * i, shuffle(load(from - 16 * (i + 1))));
+  for (size_t i = vectors; i-- > 0;) store(dst + 16 * i, shuffle(load(from - 16 * (i + 1))));
   return vectors * per_vector;
 }
 
@@ -62,7 +64,7 @@ size_t reverse_rgb(const Byte* src, Byte* dst, size_t count) {
   }
   const size_t blocks = count / 16;
   const Byte* from = src + count * 3;
-  for (size_t i = 0; i < blocks; ++i) {
+  for (size_t i = blocks; i-- > 0;) {
     const Byte* in = from - 48 * (i + 1);
     const __m128i v[3] = {load(in), load(in + 16), load(in + 32)};
     for (int o = 0; o < 3; ++o) {
