@@ -117,6 +117,22 @@ void convolve_rows(const unsigned char* from, unsigned char* to, size_t w, size_
   }
 }
 
+Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* kernel,
+                            bool allow_vector) {
+  if (!detail::usable(image) || !usable_kernel(kernel)) return nullptr;
+  const size_t w = image->w(), h = image->h(), d = image->d();
+  unsigned char* buffer = detail::alloc_pixels(w, h, d);
+  if (buffer == nullptr) return nullptr;
+  const unsigned char* source = detail::pixels(image);
+  const bool vector_done = allow_vector && detail::use_avx2() &&
+                           detail::convolve_copy_avx2(source, buffer, w, h, d, *kernel);
+  if (!vector_done) convolve_rows(source, buffer, w, h, d, *kernel);
+  if (detail::has_alpha(static_cast<int>(d))) {
+    for (size_t p = d - 1; p < w * h * d; p += d) buffer[p] = source[p];
+  }
+  return detail::wrap_owned(buffer, image->w(), image->h(), image->d());
+}
+
 }  // namespace
 
 void init_kernel(ConvolutionKernel* kernel, unsigned width, unsigned height, float factor,
@@ -150,26 +166,6 @@ void release_kernel(ConvolutionKernel** kernel) {
   delete *kernel;
   *kernel = nullptr;
 }
-
-namespace {
-
-Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* kernel,
-                            bool allow_vector) {
-  if (!detail::usable(image) || !usable_kernel(kernel)) return nullptr;
-  const size_t w = image->w(), h = image->h(), d = image->d();
-  unsigned char* buffer = detail::alloc_pixels(w, h, d);
-  if (buffer == nullptr) return nullptr;
-  const unsigned char* source = detail::pixels(image);
-  const bool vector_done = allow_vector && detail::use_avx2() &&
-                           detail::convolve_copy_avx2(source, buffer, w, h, d, *kernel);
-  if (!vector_done) convolve_rows(source, buffer, w, h, d, *kernel);
-  if (detail::has_alpha(static_cast<int>(d))) {
-    for (size_t p = d - 1; p < w * h * d; p += d) buffer[p] = source[p];
-  }
-  return detail::wrap_owned(buffer, image->w(), image->h(), image->d());
-}
-
-}  // namespace
 
 namespace detail {
 

@@ -5,7 +5,7 @@
 // it (a quarter turn of 100 x 50 gives 52 x 101). The frame holds the four
 // turned corners of the pixel grid; a pixel is sampled only when its source
 // position lies in [0, w-1) x [0, h-1), so that all four neighbours exist,
-// and stays 0 otherwise. All channels, alpha included, are interpolated.
+// and is 0 otherwise. All channels, alpha included, are interpolated.
 #include "pixops/rotate_simd.h"
 
 #include "pixops/cpu_features.h"
