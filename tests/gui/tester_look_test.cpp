@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "support/wm_icons.h"
 #include "support/x11_app.h"
 
 #include <FL/Fl_PNG_Image.H>
 
-#include <cstdio>
-#include <memory>
-#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,37 +27,56 @@ class TesterLook : public ::testing::Test {
   XApp app_;
 };
 
-// The outermost ring of a box and a pixel just inside it.
-void expect_flat_box(const Snapshot& shot, int x, int y, int w, int h, uint32_t fill, uint32_t outline) {
-  for (int i = 0; i < w; ++i) {
-    EXPECT_EQ(shot.at(x + i, y), outline) << "top at x=" << x + i;
-    EXPECT_EQ(shot.at(x + i, y + h - 1), outline) << "bottom at x=" << x + i;
+struct FlatBox {
+  const char* what;
+  int x, y, w, h;
+  uint32_t fill, outline;
+};
+
+// Pixels of the box's outermost ring and of a ring just inside it that
+// differ from the expected outline and fill.
+std::vector<std::string> flat_box_faults(const Snapshot& shot, const FlatBox& b) {
+  std::vector<std::string> faults;
+  auto expect = [&](int x, int y, uint32_t rgb) {
+    if (shot.at(x, y) != rgb)
+      faults.push_back(std::string(b.what) + " at " + std::to_string(x) + "," + std::to_string(y) + ": " +
+                       std::to_string(shot.at(x, y)) + " instead of " + std::to_string(rgb));
+  };
+  for (int i = 0; i < b.w; ++i) {
+    expect(b.x + i, b.y, b.outline);
+    expect(b.x + i, b.y + b.h - 1, b.outline);
   }
-  for (int j = 0; j < h; ++j) {
-    EXPECT_EQ(shot.at(x, y + j), outline) << "left at y=" << y + j;
-    EXPECT_EQ(shot.at(x + w - 1, y + j), outline) << "right at y=" << y + j;
+  for (int j = 0; j < b.h; ++j) {
+    expect(b.x, b.y + j, b.outline);
+    expect(b.x + b.w - 1, b.y + j, b.outline);
   }
-  EXPECT_EQ(shot.at(x + 1, y + 1), fill);
-  EXPECT_EQ(shot.at(x + w - 2, y + h - 2), fill);
+  expect(b.x + 1, b.y + 1, b.fill);
+  expect(b.x + b.w - 2, b.y + b.h - 2, b.fill);
+  return faults;
 }
 
 TEST_F(TesterLook, KeysIndicatorsAndReadoutsAreDrawnFlat) {
-  const Snapshot shot = app_.grab();
-  struct {
-    const char* what;
-    int x, y, w, h;
-    uint32_t fill, outline;
-  } boxes[] = {
+  const FlatBox boxes[] = {
       {"key A", 87, 260, 40, 40, 0x696969, 0x464646},
       {"PrtSc", 625, 120, 40, 40, 0x333366, 0x222244},
       {"ESC", 15, 120, 40, 40, 0xaa3333, 0x712222},
       {"indicator shift", 765, 15, 40, 20, 0x336633, 0x224422},
       {"per-second read-out", 400, 30, 200, 30, 0x000000, 0x000000},
   };
-  for (const auto& b : boxes) {
-    SCOPED_TRACE(b.what);
-    expect_flat_box(shot, b.x, b.y, b.w, b.h, b.fill, b.outline);
-  }
+  // The window may still be drawing its later children: poll until it shows
+  // them all (or the deadline passes), then report what differs.
+  std::vector<std::string> faults;
+  xtest::wait_until(
+      [&] {
+        const Snapshot shot = app_.grab();
+        faults.clear();
+        for (const FlatBox& b : boxes)
+          for (std::string& fault : flat_box_faults(shot, b)) faults.push_back(std::move(fault));
+        return faults.empty();
+      },
+      3000);
+  for (size_t i = 0; i < faults.size() && i < 10; ++i) ADD_FAILURE() << faults[i];
+  EXPECT_TRUE(faults.empty()) << faults.size() << " pixels differ";
 }
 
 TEST_F(TesterLook, LogoSitsAtTheTopLeftCorner) {
@@ -88,17 +106,7 @@ TEST_F(TesterLook, LogoSitsAtTheTopLeftCorner) {
 }
 
 TEST_F(TesterLook, WindowCarriesTheBigAndSmallIcon) {
-  std::string listing;
-  const std::string command = "xprop -id " + std::to_string(app_.window()) + " _NET_WM_ICON 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  ASSERT_TRUE(pipe);
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) listing.append(buffer, n);
-  std::vector<std::string> sizes;
-  const std::regex icon(R"(Icon \((\d+) x (\d+)\))");
-  for (std::sregex_iterator it(listing.begin(), listing.end(), icon), end; it != end; ++it)
-    sizes.push_back((*it)[1].str() + "x" + (*it)[2].str());
-  EXPECT_EQ(sizes, (std::vector<std::string>{"128x128", "16x16"}));
+  EXPECT_EQ(xtest::wm_icon_sizes(app_.window()), (std::vector<std::string>{"128x128", "16x16"}));
 }
 
 }  // namespace
