@@ -22,6 +22,21 @@ struct Avx2 {
     std::memcpy(&word, p, 4);
     return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(word)));
   }
+  // 16 bytes, four groups of four, to four vectors at out: each byte b is
+  // placed under the exponent of 2^52 and 2^52 taken away again, exactly b.
+  static void store_quad(__m128i quad, double* out) {
+    const __m256i both = _mm256_broadcastsi128_si256(quad);
+    const __m256i exponent = _mm256_set1_epi64x(0x4330000000000000);
+    const V offset = _mm256_castsi256_pd(exponent);
+    for (int g = 0; g < 4; ++g) {
+      const char b = static_cast<char>(4 * g), z = static_cast<char>(0x80);
+      const __m256i spread =
+          _mm256_setr_epi8(b, z, z, z, z, z, z, z, b + 1, z, z, z, z, z, z, z, b + 2, z, z, z, z, z,
+                           z, z, b + 3, z, z, z, z, z, z, z);
+      const __m256i bits = _mm256_or_si256(_mm256_shuffle_epi8(both, spread), exponent);
+      _mm256_store_pd(out + 4 * g, _mm256_sub_pd(_mm256_castsi256_pd(bits), offset));
+    }
+  }
   static __m128i to_int32(V sum) {
     const V v = _mm256_add_pd(sum, _mm256_set1_pd(0.5));
     const V clamped = _mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(255.0));

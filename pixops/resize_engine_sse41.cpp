@@ -32,6 +32,15 @@ struct Sse41 {
     const __m128i ints = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(word));
     return {_mm_cvtepi32_pd(ints), _mm_cvtepi32_pd(_mm_srli_si128(ints, 8))};
   }
+  // 16 bytes, four groups of four, to four vectors at out.
+  static void store_quad(__m128i quad, double* out) {
+    for (int g = 0; g < 4; ++g) {
+      const __m128i ints = _mm_cvtepu8_epi32(quad);
+      _mm_store_pd(out + 4 * g, _mm_cvtepi32_pd(ints));
+      _mm_store_pd(out + 4 * g + 2, _mm_cvtepi32_pd(_mm_srli_si128(ints, 8)));
+      quad = _mm_srli_si128(quad, 4);
+    }
+  }
   static __m128i to_int32(V sum) {
     const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
     const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_add_pd(sum.lo, half), zero), top);

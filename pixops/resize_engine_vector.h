@@ -11,8 +11,10 @@
 //
 // Isa provides: type V (4 doubles); zero(); broadcast(const double*);
 // load(const double*) and store(double*, V), 32-byte aligned; add(V, V);
-// mul(V, V); from_bytes(const uint8_t*), 4 bytes to 4 doubles; to_int32(V),
-// 4 sums to 4 int32 bytes 0..255 rounded and clamped like sample_to_byte.
+// mul(V, V); from_bytes(const uint8_t*), 4 bytes to 4 doubles;
+// store_quad(__m128i, double*), 16 bytes to 4 such vectors stored in a row;
+// to_int32(V), 4 sums to 4 int32 bytes 0..255 rounded and clamped like
+// sample_to_byte.
 //
 // These files are compiled with wider instruction sets than the rest of the
 // library, so they use no standard-library templates: an inline function
@@ -72,10 +74,7 @@ struct VectorPasses {
       const __m128i cd_lo = _mm_unpacklo_epi8(c, d), cd_hi = _mm_unpackhi_epi8(c, d);
       const __m128i quads[4] = {_mm_unpacklo_epi16(ab_lo, cd_lo), _mm_unpackhi_epi16(ab_lo, cd_lo),
                                 _mm_unpacklo_epi16(ab_hi, cd_hi), _mm_unpackhi_epi16(ab_hi, cd_hi)};
-      alignas(16) uint8_t bytes[64];
-      for (int q = 0; q < 4; ++q)
-        _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 16 * q), quads[q]);
-      for (int g = 0; g < 16; ++g) Isa::store(lanes + (s + g) * 4, Isa::from_bytes(bytes + 4 * g));
+      for (int q = 0; q < 4; ++q) Isa::store_quad(quads[q], lanes + (s + 4 * q) * 4);
     }
     for (; s < samples; ++s) {
       for (int r = 0; r < 4; ++r) lanes[s * 4 + r] = rows[r][s];
