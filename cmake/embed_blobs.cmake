@@ -1,8 +1,7 @@
 # Writes the C++ table of the blobs built into the program on platforms
 # without Windows resources. Run in script mode at build time:
-#   cmake -DOUTPUT=file.cpp -DBLOBS=NAME=path,NAME=path -DVERSION=x.y.z.w -P embed_blobs.cmake
-# Each file becomes a byte array under its upper-case name; the version text
-# becomes the blob VERSION (no terminating zero).
+#   cmake -DOUTPUT=file.cpp -DBLOBS=NAME=path,NAME=path -P embed_blobs.cmake
+# Each file becomes a byte array under its upper-case name.
 cmake_minimum_required(VERSION 3.18)
 
 function(hex_to_array hex out_var)
@@ -24,16 +23,11 @@ set(arrays "")
 set(entries "")
 set(index 0)
 string(REPLACE "," ";" blob_list "${BLOBS}")
-list(APPEND blob_list "VERSION=")
 foreach(blob IN LISTS blob_list)
   string(REGEX MATCH "^([^=]+)=(.*)$" _ "${blob}")
   string(TOUPPER "${CMAKE_MATCH_1}" name)
   set(path "${CMAKE_MATCH_2}")
-  if(name STREQUAL "VERSION")
-    string(HEX "${VERSION}" hex)
-  else()
-    file(READ "${path}" hex HEX)
-  endif()
+  file(READ "${path}" hex HEX)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
   hex_to_array("${hex}" bytes)

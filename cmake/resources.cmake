@@ -33,7 +33,11 @@ if(WIN32)
     target_sources(tastomat_app INTERFACE ${TASTOMAT_RC})
   endif()
 else()
+  # The version as a file, rewritten only when it changes, so the table is
+  # rebuilt exactly then.
+  file(CONFIGURE OUTPUT ${TASTOMAT_GENERATED_DIR}/version.txt CONTENT "@TASTOMAT_VERSION@" @ONLY)
   set(blob_files
+    VERSION=${TASTOMAT_GENERATED_DIR}/version.txt
     PIMG_LOAD=${TASTOMAT_RESOURCE_DIR}/logo.png
     ICON_128=${TASTOMAT_RESOURCE_DIR}/icon-128.png
     ICON_16=${TASTOMAT_RESOURCE_DIR}/icon-16.png)
@@ -44,7 +48,7 @@ else()
   add_custom_command(
     OUTPUT ${blob_table}
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${blob_table} -DBLOBS=${blob_argument}
-            -DVERSION=${TASTOMAT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/embed_blobs.cmake
+            -P ${CMAKE_SOURCE_DIR}/cmake/embed_blobs.cmake
     DEPENDS ${blob_paths} ${CMAKE_SOURCE_DIR}/cmake/embed_blobs.cmake
     COMMENT "Building the resource blob table"
     VERBATIM)
