@@ -37,10 +37,13 @@ void vertical_pass_on_path(const ResizeEngine& engine, ResizePath path, const ui
 Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* source, unsigned width,
                              unsigned height, ResizePath path);
 
+// The two helpers below are static: each file gets its own copy, compiled for
+// its own instruction set, rather than one shared copy the linker picks.
+
 // A weighted sum rounded half up and clamped to a byte. Clamping before the
 // conversion gives the same byte as converting first and keeps the
 // conversion defined for any sum.
-inline uint8_t sample_to_byte(double sum) {
+static inline uint8_t sample_to_byte(double sum) {
   const double v = sum + 0.5;
   if (!(v > 0.0)) return 0;
   if (v >= 255.0) return 255;
@@ -48,7 +51,7 @@ inline uint8_t sample_to_byte(double sum) {
 }
 
 // Number of weights in window i (0 for an empty window).
-inline unsigned window_taps(const ResampleWindow& window) {
+static inline unsigned window_taps(const ResampleWindow& window) {
   return window.right >= window.left ? static_cast<unsigned>(window.right - window.left + 1) : 0;
 }
 
