@@ -13,6 +13,8 @@ bool env_forces_scalar() {
   return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
+}  // namespace
+
 bool cpu_has_sse41() {
 #if defined(__x86_64__) || defined(__i386__)
   return __builtin_cpu_supports("sse4.1");
@@ -28,8 +30,6 @@ bool cpu_has_avx2() {
   return false;
 #endif
 }
-
-}  // namespace
 
 bool scalar_forced() {
   static const bool forced = env_forces_scalar();

@@ -9,6 +9,11 @@ namespace pixops::detail {
 // True when PIXOPS_SCALAR=1 was set when the toolkit first asked.
 bool scalar_forced();
 
+// True when the CPU has the instructions, whatever PIXOPS_SCALAR says (tests
+// use these to run every path the machine can).
+bool cpu_has_sse41();
+bool cpu_has_avx2();
+
 // True when the vector path may be used: an x86 CPU with the instructions,
 // and the scalar path not forced.
 bool use_sse41();

@@ -3,14 +3,13 @@
 // engine picks a path once per process (see resize_engine_paths.h).
 #include "pixops/resize_engine.h"
 
+#include "pixops/cpu_features.h"
 #include "pixops/image_core.h"
 #include "pixops/resize_engine_paths.h"
 
 #include <FL/Fl_Image.H>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace pixops {
@@ -227,25 +226,19 @@ void vertical_pass_on_path(const ResizeEngine& engine, ResizePath path, const ui
 bool resize_path_supported(ResizePath path) {
   switch (path) {
     case ResizePath::sse41:
-      return __builtin_cpu_supports("sse4.1");
+      return cpu_has_sse41();
     case ResizePath::avx2:
-      return __builtin_cpu_supports("avx2");
+      return cpu_has_avx2();
     case ResizePath::scalar:
       break;
   }
   return true;
 }
 
-ResizePath choose_resize_path(const char* scalar_setting) {
-  if (scalar_setting != nullptr && std::strcmp(scalar_setting, "1") == 0) return ResizePath::scalar;
-  if (resize_path_supported(ResizePath::avx2)) return ResizePath::avx2;
-  if (resize_path_supported(ResizePath::sse41)) return ResizePath::sse41;
-  return ResizePath::scalar;
-}
-
 ResizePath active_resize_path() {
-  static const ResizePath path = choose_resize_path(std::getenv("PIXOPS_SCALAR"));
-  return path;
+  if (use_avx2()) return ResizePath::avx2;
+  if (use_sse41()) return ResizePath::sse41;
+  return ResizePath::scalar;
 }
 
 Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* source, unsigned width,

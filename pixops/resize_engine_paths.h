@@ -18,11 +18,8 @@ enum class ResizePath { scalar, sse41, avx2 };
 // Whether this CPU (and this build) can run the path; scalar always can.
 bool resize_path_supported(ResizePath path);
 
-// The widest supported path, or scalar when scalar_setting (the value of
-// PIXOPS_SCALAR) is "1".
-ResizePath choose_resize_path(const char* scalar_setting);
-
-// The path ResizeEngine uses, chosen once from the environment on first use.
+// The path ResizeEngine uses: the widest supported one, or scalar when
+// PIXOPS_SCALAR=1 (read once per process).
 ResizePath active_resize_path();
 
 // ResizeEngine's passes on an explicit path (the path must be supported).

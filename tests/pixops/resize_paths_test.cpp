@@ -3,6 +3,8 @@
 // outside a pass's destination.
 #include "pixops/resize_engine_paths.h"
 
+#include "pixops/cpu_features.h"
+
 #include "support/test_images.h"
 
 #include <gtest/gtest.h>
@@ -37,13 +39,11 @@ const std::pair<bool, uint8_t> kModes[] = {{false, 0}, {true, 1}, {true, 3}};
 
 }  // namespace
 
-TEST(ResizePaths, ScalarIsForcedByTheEnvironmentSetting) {
-  EXPECT_EQ(choose_resize_path("1"), ResizePath::scalar);
+TEST(ResizePaths, TheEngineTakesTheWidestPathUnlessScalarIsForced) {
   const ResizePath widest = resize_path_supported(ResizePath::avx2)    ? ResizePath::avx2
                             : resize_path_supported(ResizePath::sse41) ? ResizePath::sse41
                                                                        : ResizePath::scalar;
-  EXPECT_EQ(choose_resize_path(nullptr), widest);
-  EXPECT_EQ(choose_resize_path("0"), widest);
+  EXPECT_EQ(active_resize_path(), scalar_forced() ? ResizePath::scalar : widest);
   EXPECT_TRUE(resize_path_supported(ResizePath::scalar));
 }
 
