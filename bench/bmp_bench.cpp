@@ -1,0 +1,163 @@
+// Decoding a 3840 x 2160 24-bit BMP held in memory, bottom-up rows: pixops
+// against stb_image and Pillow, each returning an RGB buffer it owns. The
+// 32-bit and RLE8 variants show the other common paths of the reader.
+#include <FL/Fl_Image.H>
+#include <benchmark/benchmark.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "peers.h"
+#include "pixops/pixops.h"
+
+namespace {
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+
+void put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+// A file header and a 40-byte info header; the pixels follow (or a palette).
+std::vector<unsigned char> headers(unsigned bits, uint32_t compression, uint32_t palette_bytes) {
+  std::vector<unsigned char> b(54 + palette_bytes, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(b, 10, 54 + palette_bytes);
+  put32(b, 14, 40);
+  put32(b, 18, kWidth);
+  put32(b, 22, kHeight);
+  b[26] = 1;
+  b[28] = static_cast<unsigned char>(bits);
+  put32(b, 30, compression);
+  return b;
+}
+
+void finish(std::vector<unsigned char>& b) {
+  put32(b, 2, static_cast<uint32_t>(b.size()));
+  put32(b, 34, static_cast<uint32_t>(b.size() - (b[10] | b[11] << 8)));
+}
+
+// Uncompressed rows of a smooth picture with some noise in it.
+std::vector<unsigned char> plain_file(unsigned bits) {
+  std::vector<unsigned char> b = headers(bits, 0, 0);
+  const size_t row = (size_t(kWidth) * bits / 8 + 3) & ~size_t(3);
+  uint32_t state = 0x9e3779b9u;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      b.push_back(static_cast<unsigned char>(x * 255 / kWidth));
+      b.push_back(static_cast<unsigned char>(y * 255 / kHeight));
+      b.push_back(static_cast<unsigned char>(state >> 24));
+      if (bits == 32) b.push_back(static_cast<unsigned char>(255 - (state >> 28)));
+    }
+    b.resize(b.size() + row - size_t(kWidth) * bits / 8, 0);
+  }
+  finish(b);
+  return b;
+}
+
+// RLE8 rows of runs of 1 to 16 pixels over a grey palette, each row ended by
+// an end-of-line pair.
+std::vector<unsigned char> rle8_file() {
+  std::vector<unsigned char> b = headers(8, 1, 1024);
+  for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = i;
+  uint32_t state = 12345;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth;) {
+      state = state * 1103515245u + 12345u;
+      const int run = std::min<int>(1 + (state >> 28), kWidth - x);
+      b.push_back(static_cast<unsigned char>(run));
+      b.push_back(static_cast<unsigned char>(state >> 16));
+      x += run;
+    }
+    b.push_back(0);
+    b.push_back(0);
+  }
+  b.push_back(0);
+  b.push_back(1);
+  finish(b);
+  return b;
+}
+
+const std::vector<unsigned char>& file(int kind) {
+  static const std::vector<unsigned char> files[] = {plain_file(24), plain_file(32), rle8_file()};
+  return files[kind];
+}
+
+const char* const kKinds[] = {"rgb24", "rgba32", "rle8"};
+
+void BM_pixops_decode_bmp(benchmark::State& state) {
+  const std::vector<unsigned char>& data = file(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Fl_RGB_Image* image = pixops::decode_bmp(data.data(), static_cast<uint32_t>(data.size()));
+    if (image == nullptr) {
+      state.SkipWithError("decode_bmp failed");
+      return;
+    }
+    benchmark::DoNotOptimize(image->data()[0]);
+    delete image;
+  }
+  state.SetLabel(kKinds[state.range(0)]);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
+}
+BENCHMARK(BM_pixops_decode_bmp)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_stb_image(benchmark::State& state) {
+  const std::vector<unsigned char>& data = file(static_cast<int>(state.range(0)));
+  const int channels = state.range(0) == 1 ? 4 : 3;
+  for (auto _ : state) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels =
+        stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &n, channels);
+    if (pixels == nullptr) {
+      state.SkipWithError(stbi_failure_reason());
+      return;
+    }
+    benchmark::DoNotOptimize(pixels);
+    stbi_image_free(pixels);
+  }
+  state.SetLabel(kKinds[state.range(0)]);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
+}
+BENCHMARK(BM_stb_image)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);  // it has no RLE
+
+void BM_pillow(benchmark::State& state) {
+  const std::vector<unsigned char>& data = file(static_cast<int>(state.range(0)));
+  peers::PythonPeer peer;
+  peer.set_bytes("data", data.data(), data.size());
+  if (!peer.exec("import io\n"
+                 "from PIL import Image\n"
+                 "Image.MAX_IMAGE_PIXELS = None\n"
+                 "def run():\n"
+                 "    image = Image.open(io.BytesIO(data))\n"
+                 "    image.load()\n"
+                 "    return image\n")) {
+    state.SkipWithError(peer.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (!peer.call("run")) {
+      state.SkipWithError(peer.error().c_str());
+      return;
+    }
+  }
+  state.SetLabel(kKinds[state.range(0)]);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
+}
+BENCHMARK(BM_pillow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
