@@ -33,7 +33,8 @@ void start_key_tracking();
 bool key_held(int code);
 
 // Fl::event_state() with the modifier and lock bits as they are after the last
-// event, so pressing Shift shows FL_SHIFT for that very key press.
+// event, so pressing Shift shows FL_SHIFT for that very key press, and with
+// FL_SCROLL_LOCK set exactly while the keyboard's Scroll Lock toggle is on.
 int event_state();
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include <FL/fl_draw.H>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <array>
@@ -216,6 +217,109 @@ TEST_F(TesterGui, IndicatorsShowTheStateAfterEachKeyEvent) {
       EXPECT_TRUE(wait_indicator(i, false));
     }
   }
+}
+
+constexpr unsigned kScrollLockKeycode = 78;
+
+unsigned locked_mods(Display* display) {
+  XkbStateRec state{};
+  XkbGetState(display, XkbUseCoreKbd, &state);
+  return state.locked_mods;
+}
+
+unsigned effective_mods(Display* display) {
+  XkbStateRec state{};
+  XkbGetState(display, XkbUseCoreKbd, &state);
+  return state.mods;
+}
+
+// The server's default keymap gives Scroll Lock no modifier and puts ISO
+// level 3 (AltGr) on Mod5, which X clients see as the Scroll Lock bit. "sclk"
+// must follow the Scroll Lock key's own toggle, auto-repeat of a held key
+// included, and stay dark for Mod5.
+TEST_F(TesterGui, ScrollLockIndicatorFollowsTheScrollLockKey) {
+  const size_t sclk = indicator_index("sclk");
+  ASSERT_TRUE(wait_indicator(sclk, false));
+
+  const unsigned level3 = app_.keycode(XK_ISO_Level3_Shift);
+  ASSERT_NE(level3, 0u);
+  app_.key(level3, true);
+  EXPECT_NE(effective_mods(app_.display()) & Mod5Mask, 0u);
+  EXPECT_TRUE(settle());
+  EXPECT_TRUE(wait_indicator(sclk, false));
+  app_.key(level3, false);
+
+  for (const bool lit : {true, false}) {
+    app_.key(kScrollLockKeycode, true);
+    EXPECT_TRUE(wait_indicator(sclk, lit));
+    app_.key(kScrollLockKeycode, false);
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(wait_indicator(sclk, lit));
+  }
+
+  // Held until the tester has surely seen several auto-repeats: the test
+  // watches the key events on the tester's window too.
+  XSelectInput(app_.display(), app_.window(), KeyPressMask);
+  XSync(app_.display(), False);
+  app_.key(kScrollLockKeycode, true);
+  int presses = 0;
+  const bool repeated = xtest::wait_until(
+      [&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(app_.display(), app_.window(), KeyPress, &event))
+          presses += event.xkey.keycode == kScrollLockKeycode ? 1 : 0;
+        return presses >= 4;
+      },
+      5000);
+  app_.key(kScrollLockKeycode, false);
+  XSelectInput(app_.display(), app_.window(), NoEventMask);
+  EXPECT_TRUE(repeated) << presses << " presses";
+  EXPECT_TRUE(settle());
+  EXPECT_TRUE(wait_indicator(sclk, true));
+
+  app_.tap(kScrollLockKeycode);
+  EXPECT_TRUE(wait_indicator(sclk, false));
+}
+
+// A keymap that locks a modifier with Scroll Lock drives the server's
+// "Scroll Lock" indicator; then that indicator is the toggle, also when it
+// changed while the tester saw no Scroll Lock key event.
+TEST_F(TesterGui, ScrollLockIndicatorFollowsTheServerToggleWhenTheKeymapHasOne) {
+  Display* display = app_.display();
+  struct ModifierMapGuard {
+    Display* display;
+    XModifierKeymap* saved;
+    ~ModifierMapGuard() {
+      XSetModifierMapping(display, saved);
+      XFreeModifiermap(saved);
+      XkbLockModifiers(display, XkbUseCoreKbd, 0xff, 0);
+      XSync(display, False);
+    }
+  } guard{display, XGetModifierMapping(display)};
+  XModifierKeymap* map = XInsertModifiermapEntry(XGetModifierMapping(display),
+                                                 static_cast<KeyCode>(kScrollLockKeycode),
+                                                 Mod3MapIndex);
+  ASSERT_EQ(XSetModifierMapping(display, map), MappingSuccess);
+  XFreeModifiermap(map);
+
+  const size_t sclk = indicator_index("sclk");
+  app_.tap(kScrollLockKeycode);
+  EXPECT_EQ(locked_mods(display), static_cast<unsigned>(Mod3Mask));
+  EXPECT_TRUE(wait_indicator(sclk, true));
+
+  XkbLockModifiers(display, XkbUseCoreKbd, Mod3Mask, 0);
+  XSync(display, False);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(wait_indicator(sclk, false));
+
+  XkbLockModifiers(display, XkbUseCoreKbd, Mod3Mask, Mod3Mask);
+  XSync(display, False);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(wait_indicator(sclk, true));
+
+  app_.tap(kScrollLockKeycode);
+  EXPECT_EQ(locked_mods(display), 0u);
+  EXPECT_TRUE(wait_indicator(sclk, false));
 }
 
 // A click reaches no button: the key stays up while "m.b1" shows the button.
