@@ -1,6 +1,8 @@
 // ResampleWeights, the scalar passes and ResizeEngine::resize. The scalar
 // passes are the reference every vector path must match byte for byte; the
-// engine picks a path once per process (see resize_engine_paths.h).
+// vector paths also run two-pass resizes in bands instead of through a whole
+// intermediate image. The engine picks a path once per process (see
+// resize_engine_paths.h).
 #include "pixops/resize_engine.h"
 
 #include "pixops/cpu_features.h"
@@ -9,7 +11,9 @@
 
 #include <FL/Fl_Image.H>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace pixops {
@@ -162,7 +166,8 @@ bool valid_depth(unsigned depth) { return depth >= 1 && depth <= 4; }
 struct VectorPassSet {
   void (*horizontal)(const ResampleWeights&, const uint8_t*, size_t, unsigned, unsigned, uint8_t*,
                      unsigned);
-  void (*vertical)(const ResampleWeights&, const uint8_t*, size_t, uint8_t*);
+  void (*vertical)(const ResampleWeights&, uint32_t, uint32_t, const uint8_t*, int32_t, size_t,
+                   uint8_t*);
 };
 
 const VectorPassSet& vector_passes(ResizePath path) {
@@ -186,6 +191,89 @@ Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
       const_cast<Fl_RGB_Image*>(source)->copy(detail::data_w(source), detail::data_h(source));
   detail::set_drawing_size(copy, source->w(), source->h());
   return static_cast<Fl_RGB_Image*>(copy);
+}
+
+// The vector paths run two-pass resizes band by band, so the intermediate
+// image never exists in full: far less fresh memory to touch, and what is
+// touched is still in cache. Every band computes exactly the intermediate
+// rows and output rows the whole-image passes would, in the same order of
+// passes, so the bytes are the same.
+constexpr size_t kBandBytes = 512 * 1024;
+
+// Widening: the vertical pass makes a band of intermediate rows, the
+// horizontal pass turns them into output rows.
+void widen_in_bands(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+                    unsigned source_width, unsigned source_height, unsigned depth,
+                    uint8_t* destination, unsigned width, unsigned height) {
+  const ResampleWeights columns(engine.filter, height, source_height);
+  const ResampleWeights rows(engine.filter, width, source_width);
+  const VectorPassSet& passes = vector_passes(path);
+  const int grey = grey_channel(engine, depth);
+  const size_t band_row = static_cast<size_t>(source_width) * depth;
+  const size_t out_row = static_cast<size_t>(width) * depth;
+  size_t band_rows = (kBandBytes / band_row) & ~size_t(3);
+  if (band_rows < 4) band_rows = 4;
+  std::unique_ptr<uint8_t[]> band(new uint8_t[band_rows * band_row]);
+  for (uint32_t first = 0; first < height;) {
+    const uint32_t end =
+        height - first < band_rows ? height : first + static_cast<uint32_t>(band_rows);
+    const size_t count = end - first;
+    passes.vertical(columns, first, end, source, 0, band_row, band.get());
+    if (grey >= 0) spread_grey(band.get(), count * source_width, depth, grey);
+    uint8_t* out = destination + first * out_row;
+    passes.horizontal(rows, band.get(), count, source_width, depth, out, width);
+    if (grey >= 0) spread_grey(out, count * width, depth, grey);
+    first = end;
+  }
+}
+
+// Narrowing: for a run of output rows, the band holds the intermediate rows
+// their windows cover; rows still needed by the next run are kept (moved to
+// the front), so each intermediate row is made once.
+void narrow_in_bands(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+                     unsigned source_width, unsigned source_height, unsigned depth,
+                     uint8_t* destination, unsigned width, unsigned height) {
+  const ResampleWeights rows(engine.filter, width, source_width);
+  const ResampleWeights columns(engine.filter, height, source_height);
+  const VectorPassSet& passes = vector_passes(path);
+  const int grey = grey_channel(engine, depth);
+  const size_t in_row = static_cast<size_t>(source_width) * depth;
+  const size_t band_row = static_cast<size_t>(width) * depth;
+  // One window always fits: no window is longer than window_size rows.
+  int64_t capacity = static_cast<int64_t>(kBandBytes / band_row);
+  if (capacity < columns.window_size) capacity = columns.window_size;
+  std::unique_ptr<uint8_t[]> band(new uint8_t[static_cast<size_t>(capacity) * band_row]);
+  int64_t held_first = 0, held_end = 0;  // intermediate rows [held_first, held_end) are held
+  for (uint32_t first = 0; first < height;) {
+    int64_t low = columns.windows[first].left, high = columns.windows[first].right;
+    uint32_t end = first + 1;
+    for (; end < height; ++end) {
+      const int64_t l = std::min<int64_t>(low, columns.windows[end].left);
+      const int64_t h = std::max<int64_t>(high, columns.windows[end].right);
+      if (h - l + 1 > capacity) break;
+      low = l;
+      high = h;
+    }
+    if (low >= held_first && low < held_end) {
+      std::memmove(band.get(), band.get() + (low - held_first) * band_row,
+                   (held_end - low) * band_row);
+    } else {
+      held_end = low;
+    }
+    held_first = low;
+    if (high >= held_end) {
+      const size_t count = static_cast<size_t>(high + 1 - held_end);
+      uint8_t* made = band.get() + (held_end - held_first) * band_row;
+      passes.horizontal(rows, source + held_end * in_row, count, source_width, depth, made, width);
+      if (grey >= 0) spread_grey(made, count * width, depth, grey);
+      held_end = high + 1;
+    }
+    uint8_t* out = destination + first * band_row;
+    passes.vertical(columns, first, end, band.get(), static_cast<int32_t>(held_first), band_row,
+                    out);
+    if (grey >= 0) spread_grey(out, static_cast<size_t>(end - first) * width, depth, grey);
+    first = end;
+  }
 }
 
 }  // namespace
@@ -218,7 +306,8 @@ void vertical_pass_on_path(const ResizeEngine& engine, ResizePath path, const ui
     vertical_scalar(weights, source, width, depth, destination, destination_height, grey);
     return;
   }
-  vector_passes(path).vertical(weights, source, static_cast<size_t>(width) * depth, destination);
+  vector_passes(path).vertical(weights, 0, destination_height, source, 0,
+                               static_cast<size_t>(width) * depth, destination);
   if (grey >= 0)
     spread_grey(destination, static_cast<size_t>(width) * destination_height, depth, grey);
 }
@@ -260,6 +349,12 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* sou
   if (width != source_width && height == source_height) {
     detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
                                     result.get(), width);
+  } else if (width > source_width && path != ResizePath::scalar) {
+    widen_in_bands(engine, path, in, source_width, source_height, depth, result.get(), width,
+                   height);
+  } else if (width < source_width && path != ResizePath::scalar) {
+    narrow_in_bands(engine, path, in, source_width, source_height, depth, result.get(), width,
+                    height);
   } else if (width > source_width) {
     std::unique_ptr<uint8_t[]> columns(alloc_pixels(source_width, height, depth, 1));
     if (!columns) return nullptr;

@@ -53,9 +53,10 @@ void horizontal_pass_avx2(const ResampleWeights& weights, const uint8_t* source,
                                  destination_width);
 }
 
-void vertical_pass_avx2(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
+void vertical_pass_avx2(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+                        const uint8_t* source, int32_t source_first, size_t row_bytes,
                         uint8_t* destination) {
-  VectorPasses<Avx2>::vertical(weights, source, row_bytes, destination);
+  VectorPasses<Avx2>::vertical(weights, begin, end, source, source_first, row_bytes, destination);
 }
 
 }  // namespace pixops::detail

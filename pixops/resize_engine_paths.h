@@ -53,17 +53,21 @@ static inline unsigned window_taps(const ResampleWindow& window) {
 }
 
 // Vector passes, every channel filtered on its own. The horizontal pass works
-// on `rows` rows of pixels of `depth` bytes; the vertical pass treats each of
-// the row_bytes byte columns alike (channels do not mix vertically).
+// on `rows` rows of pixels of `depth` bytes. The vertical pass treats each of
+// the row_bytes byte columns alike (channels do not mix vertically) and makes
+// output rows [begin, end) into destination (output row begin first), reading
+// source row r at source + (r - source_first) * row_bytes.
 void horizontal_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                            unsigned source_width, unsigned depth, uint8_t* destination,
                            unsigned destination_width);
-void vertical_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
+void vertical_pass_sse41(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+                         const uint8_t* source, int32_t source_first, size_t row_bytes,
                          uint8_t* destination);
 void horizontal_pass_avx2(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                           unsigned source_width, unsigned depth, uint8_t* destination,
                           unsigned destination_width);
-void vertical_pass_avx2(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
+void vertical_pass_avx2(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+                        const uint8_t* source, int32_t source_first, size_t row_bytes,
                         uint8_t* destination);
 
 }  // namespace pixops::detail

@@ -58,9 +58,10 @@ void horizontal_pass_sse41(const ResampleWeights& weights, const uint8_t* source
                                   destination_width);
 }
 
-void vertical_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
+void vertical_pass_sse41(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+                         const uint8_t* source, int32_t source_first, size_t row_bytes,
                          uint8_t* destination) {
-  VectorPasses<Sse41>::vertical(weights, source, row_bytes, destination);
+  VectorPasses<Sse41>::vertical(weights, begin, end, source, source_first, row_bytes, destination);
 }
 
 }  // namespace pixops::detail

@@ -226,12 +226,12 @@ struct VectorPasses {
       for (uint32_t s = 0; s < slots; ++s) held[s] = -1;
     }
     // Source row `row` of the strip as doubles.
-    const double* row(const uint8_t* source, size_t row_bytes, size_t x0, size_t width,
-                      int32_t row) {
+    const double* row(const uint8_t* source, int32_t source_first, size_t row_bytes, size_t x0,
+                      size_t width, int32_t row) {
       const uint32_t slot = static_cast<uint32_t>(row) % slots;
       double* out = rows + slot * stride;
       if (held[slot] != row) {
-        const uint8_t* in = source + static_cast<size_t>(row) * row_bytes + x0;
+        const uint8_t* in = source + static_cast<size_t>(row - source_first) * row_bytes + x0;
         size_t x = 0;
         for (; x + 4 <= width; x += 4) Isa::store(out + x, Isa::from_bytes(in + x));
         for (; x < width; ++x) out[x] = in[x];
@@ -267,7 +267,11 @@ struct VectorPasses {
     }
   }
 
-  static void vertical(const ResampleWeights& weights, const uint8_t* source, size_t row_bytes,
+  // Output rows [begin, end); output row i goes to destination + (i - begin)
+  // * row_bytes and source row r is read at source + (r - source_first) *
+  // row_bytes, so a band of rows can stand for the whole image.
+  static void vertical(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+                       const uint8_t* source, int32_t source_first, size_t row_bytes,
                        uint8_t* destination) {
     const uint32_t slots = weights.window_size;
     size_t strip = (kRingBytes / (slots * sizeof(double))) & ~size_t(31);
@@ -276,14 +280,14 @@ struct VectorPasses {
     for (size_t x0 = 0; x0 < row_bytes; x0 += strip) {
       const size_t width = row_bytes - x0 < strip ? row_bytes - x0 : strip;
       ring.forget();
-      for (uint32_t i = 0; i < weights.line_length; ++i) {
+      for (uint32_t i = begin; i < end; ++i) {
         const ResampleWindow& window = weights.windows[i];
         const unsigned taps = window_taps(window);
         for (unsigned k = 0; k < taps; ++k) {
-          ring.taps[k] =
-              ring.row(source, row_bytes, x0, width, window.left + static_cast<int32_t>(k));
+          ring.taps[k] = ring.row(source, source_first, row_bytes, x0, width,
+                                  window.left + static_cast<int32_t>(k));
         }
-        uint8_t* out = destination + i * row_bytes + x0;
+        uint8_t* out = destination + (i - begin) * row_bytes + x0;
         size_t x = 0;
         for (; x + 32 <= width; x += 32) filter_columns<8>(window, taps, ring.taps, x, out);
         for (; x + 4 <= width; x += 4) filter_columns<1>(window, taps, ring.taps, x, out);

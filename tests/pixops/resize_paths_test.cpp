@@ -115,6 +115,32 @@ TEST(ResizePaths, LargerImagesMatchToo) {
   }
 }
 
+// Wide images, so that the vector paths' two-pass resizes run in several
+// bands: narrowing keeps rows from one band for the next, widening does not.
+TEST(ResizePaths, BandsOfWideImagesMatch) {
+  struct Case {
+    unsigned width, height, out_width, out_height;
+  };
+  const Case cases[] = {{6001, 50, 6000, 25}, {5000, 30, 5003, 100}};
+  Lanczos3Filter lanczos;
+  ResizeEngine engine(&lanczos);
+  for (const PathName& p : kVectorPaths) {
+    if (!resize_path_supported(p.path)) continue;
+    for (const Case& c : cases) {
+      ImagePtr source = make_pattern(c.width, c.height, 4, c.height);
+      for (const auto& mode : {kModes[0], kModes[1]}) {
+        engine.set_single_channel(mode.first, mode.second);
+        ImagePtr expected(
+            resize_on_path(engine, source.get(), c.out_width, c.out_height, ResizePath::scalar));
+        ImagePtr actual(resize_on_path(engine, source.get(), c.out_width, c.out_height, p.path));
+        ASSERT_TRUE(same_image(expected.get(), actual.get()))
+            << p.name << " " << c.width << "x" << c.height << " -> " << c.out_width << "x"
+            << c.out_height << " grey " << mode.first;
+      }
+    }
+  }
+}
+
 // Marker bytes around each pass's destination must survive every path.
 TEST(ResizePaths, PassesWriteOnlyTheirDestination) {
   const size_t guard = 64;
