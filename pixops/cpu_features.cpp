@@ -15,21 +15,13 @@ bool env_forces_scalar() {
 
 }  // namespace
 
-bool cpu_has_sse41() {
 #if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("sse4.1");
+bool cpu_has_sse41() { return __builtin_cpu_supports("sse4.1"); }
+bool cpu_has_avx2() { return __builtin_cpu_supports("avx2"); }
 #else
-  return false;
+bool cpu_has_sse41() { return false; }
+bool cpu_has_avx2() { return false; }
 #endif
-}
-
-bool cpu_has_avx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
 
 bool scalar_forced() {
   static const bool forced = env_forces_scalar();

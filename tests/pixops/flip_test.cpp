@@ -1,5 +1,6 @@
 // Flips and quarter turns: exact pixel mappings at every depth, the in-place
 // flips, and refusal of null and empty images.
+#include "pixops/cpu_features.h"
 #include "pixops/flip_kernels.h"
 #include "pixops/pixops.h"
 #include "support/test_images.h"
@@ -70,16 +71,6 @@ Bytes numbered(const std::vector<int>& ids, int depth) {
     for (int c = 0; c < depth; ++c) bytes.push_back(static_cast<unsigned char>(10 * id + c));
   }
   return bytes;
-}
-
-// The vector kernels are called directly, so they are tested wherever the CPU
-// can run them, even when PIXOPS_SCALAR keeps the operations on the scalar path.
-bool cpu_has_vector_path() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("sse4.1");
-#else
-  return false;
-#endif
 }
 
 }  // namespace
@@ -159,7 +150,7 @@ TEST(Flip, HugePixelsFlipInPlace) {
 }
 
 TEST(Flip, VectorReversalMatchesScalar) {
-  if (!cpu_has_vector_path()) GTEST_SKIP() << "this CPU cannot run the vector path";
+  if (!pixops::detail::cpu_has_sse41()) GTEST_SKIP() << "this CPU cannot run the vector path";
   for (int d = 1; d <= 4; ++d) {
     for (size_t count : {0u, 1u, 3u, 15u, 16u, 17u, 47u, 48u, 49u, 1001u}) {
       const Bytes src = pattern_bytes(count * d, unsigned(count + d));
@@ -177,7 +168,7 @@ TEST(Flip, VectorReversalMatchesScalar) {
 }
 
 TEST(Flip, BlockTurnsMatchScalar) {
-  if (!cpu_has_vector_path()) GTEST_SKIP() << "this CPU cannot run the vector path";
+  if (!pixops::detail::cpu_has_sse41()) GTEST_SKIP() << "this CPU cannot run the vector path";
   namespace px = pixops::detail;
   // Sides that are not multiples of 4 and that cross the tile edges.
   const int sizes[][2] = {{4, 4}, {5, 7}, {70, 3}, {131, 518}, {3, 9}};

@@ -1,6 +1,7 @@
 // Tone curves: the table values of gamma, brightness and contrast (halves
 // rounded up, clamps for extreme and NaN parameters), alpha left alone, in
 // place equal to copying, uncache() only on success.
+#include "pixops/cpu_features.h"
 #include "pixops/pixops.h"
 #include "pixops/tone_kernels.h"
 #include "support/test_images.h"
@@ -68,16 +69,6 @@ Bytes table_of(const Tone& tone) {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-// The vector kernels are called directly, so they are tested wherever the CPU
-// can run them, even when PIXOPS_SCALAR keeps the operations on the scalar path.
-bool cpu_has_vector_path() {
-#if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
 
 }  // namespace
 
@@ -206,7 +197,7 @@ TEST(Tone, RefusesNullEmptyImagesAndNullTables) {
 }
 
 TEST(Tone, VectorLookupMatchesScalar) {
-  if (!cpu_has_vector_path()) GTEST_SKIP() << "this CPU cannot run the vector path";
+  if (!pixops::detail::cpu_has_avx2()) GTEST_SKIP() << "this CPU cannot run the vector path";
   // Scrambled tables catch a wrong row or nibble; every byte value occurs.
   for (uint32_t seed : {1u, 2u}) {
     const Bytes table = pattern_bytes(256, seed + 100);
