@@ -1,38 +1,16 @@
 // Solid-colour images and gradients: exact bytes, the dither rule and the
 // ownership of results.
-#include "pixops/image_core.h"
 #include "pixops/pixops.h"
+#include "support/test_images.h"
 
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 using namespace pixops;
-
-namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-struct ImageDeleter {
-  void operator()(Fl_RGB_Image* image) const { delete image; }
-};
-using Image = std::unique_ptr<Fl_RGB_Image, ImageDeleter>;
-
-Bytes bytes_of(const Fl_RGB_Image* image) {
-  const unsigned char* p = detail::pixels(image);
-  return Bytes(p, p + detail::image_bytes(image));
-}
-
-Bytes pixel_at(const Fl_RGB_Image* image, int x, int y) {
-  const int d = image->d();
-  const unsigned char* p = detail::pixels(image) + (static_cast<size_t>(y) * image->w() + x) * d;
-  return Bytes(p, p + d);
-}
-
-}  // namespace
+using namespace test_images;
 
 TEST(SolidImage, ReducesTheColourToTheDepth) {
   struct Case {
@@ -49,7 +27,7 @@ TEST(SolidImage, ReducesTheColourToTheDepth) {
       {1, 3, 4, 0x11223344, {0x11, 0x22, 0x33, 0x44}},
   };
   for (const Case& c : cases) {
-    Image image(solid_image(c.w, c.h, c.depth, c.colour));
+    ImagePtr image(solid_image(c.w, c.h, c.depth, c.colour));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->w(), static_cast<int>(c.w));
     EXPECT_EQ(image->h(), static_cast<int>(c.h));
@@ -90,8 +68,8 @@ TEST(Gradients, RowsAndColumnsMatchTheSinglePrecisionWeights) {
   };
   for (const Case& c : cases) {
     const int across = 3;
-    Image image(c.vertical ? vertical_gradient(across, c.length, c.c1, c.c2, true)
-                           : horizontal_gradient(c.length, across, c.c1, c.c2, true));
+    ImagePtr image(c.vertical ? vertical_gradient(across, c.length, c.c1, c.c2, true)
+                              : horizontal_gradient(c.length, across, c.c1, c.c2, true));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->alloc_array, 1);
     EXPECT_EQ(image->d(), static_cast<int>(c.lines[0].size()));
@@ -103,11 +81,11 @@ TEST(Gradients, RowsAndColumnsMatchTheSinglePrecisionWeights) {
 }
 
 TEST(Gradients, ZeroSizesGiveEmptyImagesAndNegativeSizesNone) {
-  Image flat(vertical_gradient(0, 300, 0x000000FF, 0xFFFFFFFF, true));
+  ImagePtr flat(vertical_gradient(0, 300, 0x000000FF, 0xFFFFFFFF, true));
   ASSERT_NE(flat, nullptr);
   EXPECT_EQ(flat->w(), 0);
   EXPECT_EQ(flat->h(), 300);
-  Image empty(horizontal_gradient(5, 0, 0x000000FF, 0xFFFFFFFF, true));
+  ImagePtr empty(horizontal_gradient(5, 0, 0x000000FF, 0xFFFFFFFF, true));
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->h(), 0);
   EXPECT_EQ(vertical_gradient(-1, 10, 0, 0, false), nullptr);
@@ -127,12 +105,12 @@ TEST(Gradients, DitherAppliesFromHeight256AndDrawsOncePerPixel) {
   };
   for (const Case& c : cases) {
     auto make = [&](bool dither) {
-      return Image(c.vertical ? vertical_gradient(c.w, c.h, 0x000000FF, 0xFFFFFFFF, dither)
-                              : horizontal_gradient(c.w, c.h, 0x000000FF, 0xFFFFFFFF, dither));
+      return ImagePtr(c.vertical ? vertical_gradient(c.w, c.h, 0x000000FF, 0xFFFFFFFF, dither)
+                                 : horizontal_gradient(c.w, c.h, 0x000000FF, 0xFFFFFFFF, dither));
     };
-    const Image plain = make(false);
+    const ImagePtr plain = make(false);
     srand(11);
-    const Image noisy = make(true);
+    const ImagePtr noisy = make(true);
     const int after = rand();
     srand(11);
     for (int i = 0; c.dithered && i < c.w * c.h; ++i) rand();
@@ -149,11 +127,11 @@ TEST(Gradients, NoiseFollowsTheDrawOrder) {
   for (const bool vertical : {true, false}) {
     const int w = 3, h = 300;
     const unsigned top = 0x00000000, bottom = 0xFFFFFF00;
-    const Image plain(vertical ? vertical_gradient(w, h, top, bottom, false)
-                               : horizontal_gradient(w, h, top, bottom, false));
+    const ImagePtr plain(vertical ? vertical_gradient(w, h, top, bottom, false)
+                                  : horizontal_gradient(w, h, top, bottom, false));
     srand(5);
-    const Image noisy(vertical ? vertical_gradient(w, h, top, bottom, true)
-                               : horizontal_gradient(w, h, top, bottom, true));
+    const ImagePtr noisy(vertical ? vertical_gradient(w, h, top, bottom, true)
+                                  : horizontal_gradient(w, h, top, bottom, true));
     srand(5);
     std::vector<int> draw(static_cast<size_t>(w) * h);
     for (int k = 0; k < w * h; ++k) {
@@ -184,7 +162,7 @@ TEST(Gradients, NoiseFollowsTheDrawOrder) {
 
 // The keyboard window's backdrop: four channels, the alpha carries the noise.
 TEST(Gradients, BackdropIsFourChannelsWithNoisyAlpha) {
-  const Image backdrop(vertical_gradient(940, 395, 0x333333ff, 0x151515ff, true));
+  const ImagePtr backdrop(vertical_gradient(940, 395, 0x333333ff, 0x151515ff, true));
   ASSERT_NE(backdrop, nullptr);
   EXPECT_EQ(backdrop->w(), 940);
   EXPECT_EQ(backdrop->h(), 395);

@@ -18,11 +18,6 @@ namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-Bytes pixel_of(const Bytes& bytes, int width, int depth, int x, int y) {
-  const size_t at = (static_cast<size_t>(y) * width + x) * depth;
-  return Bytes(bytes.begin() + at, bytes.begin() + at + depth);
-}
-
 }  // namespace
 
 TEST(MergeOver, OpaqueSourceReplacesExactly) {

@@ -93,6 +93,20 @@ inline Bytes bytes_of(const Fl_RGB_Image* image) {
   return Bytes(p, p + n);
 }
 
+// The bytes of pixel (x, y) of a packed width-wide buffer of the given depth.
+inline Bytes pixel_of(const Bytes& bytes, int width, int depth, int x, int y) {
+  const size_t at = (static_cast<size_t>(y) * width + x) * depth;
+  return Bytes(bytes.begin() + at, bytes.begin() + at + depth);
+}
+
+// The bytes of pixel (x, y) of an image.
+inline Bytes pixel_at(const Fl_RGB_Image* image, int x, int y) {
+  const size_t d = static_cast<size_t>(image->d());
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(image->data()[0]) +
+                           (static_cast<size_t>(y) * image->w() + x) * d;
+  return Bytes(p, p + d);
+}
+
 // Same size, depth and bytes; otherwise says where they first differ.
 inline testing::AssertionResult same_image(const Fl_RGB_Image* expected,
                                            const Fl_RGB_Image* actual) {
