@@ -140,32 +140,26 @@ bool apply_lut_in_place(Fl_RGB_Image* image, const unsigned char* table) {
 }
 
 Fl_RGB_Image* apply_gamma(const Fl_RGB_Image* image, double gamma) {
-  if (!usable(image)) return nullptr;
   return apply_lut(image, gamma_table(gamma).data());
 }
 
 bool apply_gamma_in_place(Fl_RGB_Image* image, double gamma) {
-  if (!usable(image)) return false;
   return apply_lut_in_place(image, gamma_table(gamma).data());
 }
 
 Fl_RGB_Image* adjust_brightness(const Fl_RGB_Image* image, double percent) {
-  if (!usable(image)) return nullptr;
   return apply_lut(image, brightness_table(percent).data());
 }
 
 bool adjust_brightness_in_place(Fl_RGB_Image* image, double percent) {
-  if (!usable(image)) return false;
   return apply_lut_in_place(image, brightness_table(percent).data());
 }
 
 Fl_RGB_Image* adjust_contrast(const Fl_RGB_Image* image, double percent) {
-  if (!usable(image)) return nullptr;
   return apply_lut(image, contrast_table(percent).data());
 }
 
 bool adjust_contrast_in_place(Fl_RGB_Image* image, double percent) {
-  if (!usable(image)) return false;
   return apply_lut_in_place(image, contrast_table(percent).data());
 }
 
