@@ -19,6 +19,11 @@ float clamp_factor(float factor) {
   return std::fmin(std::fmax(factor, 0.0f), 1.0f);
 }
 
+// Pixels in the image (w * h; the image exists and its sides are not negative).
+size_t pixel_count(const Fl_RGB_Image* image) {
+  return static_cast<size_t>(image->w()) * static_cast<size_t>(image->h());
+}
+
 unsigned char scale_byte(unsigned char value, float f) {
   return static_cast<unsigned char>(static_cast<float>(value) * f);
 }
@@ -33,7 +38,7 @@ bool colour_source(const Fl_RGB_Image* image) {
 
 // A new w x h x 4 buffer holding the image's pixels, alpha 255 for RGB.
 unsigned char* rgba_copy(const Fl_RGB_Image* image) {
-  const size_t count = static_cast<size_t>(image->w()) * static_cast<size_t>(image->h());
+  const size_t count = pixel_count(image);
   unsigned char* out = detail::alloc_pixels(image->w(), image->h(), 4);
   if (out == nullptr || count == 0) return out;
   const unsigned char* in = detail::pixels(image);
@@ -59,12 +64,11 @@ Fl_RGB_Image* wrap_rgba(unsigned char* buffer, const Fl_RGB_Image* image) {
 
 uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, float factor) {
   if (out == nullptr || !detail::usable(image) || image->d() <= 2) return 0;
-  const size_t count = static_cast<size_t>(image->w()) * static_cast<size_t>(image->h());
+  const size_t count = pixel_count(image);
   // The length is reported in 32 bits; a larger map could not be described.
   if (count > UINT32_MAX) return 0;
   unsigned char* map = new unsigned char[count];
   *out = map;
-  std::memset(map, 0, count);
 
   const float f = clamp_factor(factor);
   const unsigned char* in = detail::pixels(image);
@@ -101,7 +105,7 @@ Fl_RGB_Image* apply_alpha_factor(const Fl_RGB_Image* image, float factor) {
   const float f = clamp_factor(factor);
   unsigned char* buffer = rgba_copy(image);
   if (buffer == nullptr) return nullptr;
-  const size_t count = static_cast<size_t>(image->w()) * static_cast<size_t>(image->h());
+  const size_t count = pixel_count(image);
   for (size_t i = 0; i < count; ++i) buffer[i * 4 + 3] = scale_byte(buffer[i * 4 + 3], f);
   return wrap_rgba(buffer, image);
 }
@@ -111,7 +115,7 @@ Fl_RGB_Image* apply_alpha_map(const Fl_RGB_Image* image, const unsigned char* ma
   if (!colour_source(image)) return nullptr;
   unsigned char* buffer = rgba_copy(image);
   if (buffer == nullptr) return nullptr;
-  const size_t count = static_cast<size_t>(image->w()) * static_cast<size_t>(image->h());
+  const size_t count = pixel_count(image);
   if (map != nullptr && count != 0 && length == count) {
     for (size_t i = 0; i < count; ++i) buffer[i * 4 + 3] = map[i];
   }
