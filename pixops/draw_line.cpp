@@ -18,8 +18,7 @@ namespace {
 using detail::Canvas;
 using detail::CoverageBlend;
 using detail::FlatBlend;
-
-bool paints(unsigned colour) { return (colour & 0xffu) != 0; }
+using detail::paints;
 
 // A horizontal or vertical run, limited to the image before walking (the
 // pixels outside would be skipped anyway).

@@ -15,6 +15,9 @@ namespace pixops::detail {
 constexpr float kByteUnit = 0.003921569f;
 constexpr float kThirdUnit = 0.33333334f;
 
+// A colour with alpha 0 leaves every pixel as it is.
+inline bool paints(unsigned colour) { return (colour & 0xffu) != 0; }
+
 struct Rgba {
   unsigned r, g, b, a;
 };

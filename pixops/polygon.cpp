@@ -98,7 +98,7 @@ void fill_polygon(Fl_RGB_Image* image, const Point* points, unsigned count, unsi
   if (image->w() > 0 && image->h() > 0) {
     const Canvas canvas(image);
     if (!canvas.valid()) return;
-    if ((colour & 0xffu) != 0) scan_fill(canvas, points, count, colour);
+    if (detail::paints(colour)) scan_fill(canvas, points, count, colour);
   }
   image->uncache();
 }
