@@ -19,8 +19,6 @@
 
 namespace {
 
-BuiltWindow build() { return build_window(); }
-
 int code_of(const Fl_Widget* w) { return key_code_of(w->argument(), w->label()); }
 
 // Key buttons in child order.
@@ -32,8 +30,8 @@ std::vector<Fl_Widget*> keys_of(KbdWindow* window) {
 }
 
 Fl_Widget* key_labelled(KbdWindow* window, const char* label, int x) {
-  for (Fl_Widget* key : keys_of(window))
-    if (std::string(key->label()) == label && key->x() == x) return key;
+  Fl_Widget* key = child_labelled(window, label, x);
+  if (key != nullptr && key->callback() == key_marker_cb) return key;
   ADD_FAILURE() << "no key " << label << " at " << x;
   return nullptr;
 }
@@ -41,7 +39,7 @@ Fl_Widget* key_labelled(KbdWindow* window, const char* label, int x) {
 }  // namespace
 
 TEST(KbdWindow, ChildrenComeInBuildOrder) {
-  auto window = build();
+  auto window = build_window();
   EXPECT_EQ(std::string(window->label()), "Orvek's TASTOMAT !, ver 0.1.2.14");
   EXPECT_EQ(window->w(), 940);
   EXPECT_EQ(window->h(), 395);
@@ -114,7 +112,7 @@ TEST(KbdWindow, ChildrenComeInBuildOrder) {
 // The regular rows follow their layout rules; every key button follows its
 // own key code, so no two buttons light for one key.
 TEST(KbdWindow, RegularRowsFollowTheirLayoutRules) {
-  auto window = build();
+  auto window = build_window();
   struct Row {
     const char* labels;
     int x0, step, y;
@@ -156,7 +154,7 @@ TEST(KbdWindow, RegularRowsFollowTheirLayoutRules) {
 
 // The keys outside the regular rows, in creation order within their groups.
 TEST(KbdWindow, SpecialKeysHaveTheirCodesSizesAndColours) {
-  auto window = build();
+  auto window = build_window();
   struct Row {
     const char* label;
     int x, y, w, h, code, size;
@@ -227,7 +225,7 @@ TEST(KbdWindow, SpecialKeysHaveTheirCodesSizesAndColours) {
 }
 
 TEST(KbdWindow, IndicatorsShowTheirStateBits) {
-  auto window = build();
+  auto window = build_window();
   struct Row {
     const char* label;
     int x, y, mask;
@@ -260,7 +258,7 @@ TEST(KbdWindow, IndicatorsShowTheirStateBits) {
 }
 
 TEST(KbdWindow, PressedColoursAreBlendedWithWhite) {
-  auto window = build();
+  auto window = build_window();
   struct Case {
     const char* label;
     int x;
@@ -284,7 +282,7 @@ TEST(KbdWindow, PressedColoursAreBlendedWithWhite) {
 }
 
 TEST(StyleKey, SmallColoursKeepTheWidgetsOwnColour) {
-  auto window = build();  // leaves the window set for style_key
+  auto window = build_window();  // leaves the window set for style_key
   Fl_Button plain(0, 0, 10, 10);
   plain.color(0x12345600);
   style_key(&plain, 12, key_marker_cb, 7, 3);
@@ -310,7 +308,7 @@ TEST(KeyCode, LabelCharactersAreSignedChars) {
 // Each wheel event shows its movement on its own dial and drops the other
 // dial back to its integer part.
 TEST(KbdWindowHandle, WheelMovesTheDials) {
-  auto window = build();
+  auto window = build_window();
   struct Step {
     int dx, dy;
     double x, y;
@@ -350,7 +348,7 @@ struct Probe : Fl_Box {
 }  // namespace
 
 TEST(KbdWindowHandle, NoEventReachesTheChildren) {
-  auto window = build();
+  auto window = build_window();
   window->begin();
   Probe* probe = new Probe;
   window->end();

@@ -25,13 +25,8 @@ uint32_t next_tick() {
   return scripted_tick;
 }
 
-Fl_Button* child_labelled(KbdWindow* window, const char* label, int x) {
-  for (int i = 0; i < window->children(); ++i) {
-    Fl_Widget* w = window->child(i);
-    if (w->label() != nullptr && std::string(w->label()) == label && w->x() == x)
-      return static_cast<Fl_Button*>(w);
-  }
-  return nullptr;
+Fl_Button* button_labelled(KbdWindow* window, const char* label, int x) {
+  return static_cast<Fl_Button*>(child_labelled(window, label, x));
 }
 
 void hold(unsigned keycode, bool down) {
@@ -49,10 +44,10 @@ void hold(unsigned keycode, bool down) {
 // per child; indicators follow the state bits.
 TEST(PollChildren, HeldKeysLightAndFeedTheMeters) {
   BuiltWindow window = build_window();
-  Fl_Button* a = child_labelled(window.get(), "A", 87);
-  Fl_Button* s = child_labelled(window.get(), "S", 127);
-  Fl_Button* shift = child_labelled(window.get(), "shift ", 765);
-  Fl_Button* u4 = child_labelled(window.get(), "u4", 885);
+  Fl_Button* a = button_labelled(window.get(), "A", 87);
+  Fl_Button* s = button_labelled(window.get(), "S", 127);
+  Fl_Button* shift = button_labelled(window.get(), "shift ", 765);
+  Fl_Button* u4 = button_labelled(window.get(), "u4", 885);
   ASSERT_TRUE(a && s && shift && u4);
   memset(fl_key_vector, 0, sizeof fl_key_vector);
 
