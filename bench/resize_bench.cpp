@@ -8,7 +8,6 @@
 //
 // Usage: resize_bench [rounds]   (default 11)
 #include "pixops/pixops.h"
-#include "pixops/image_core.h"
 #include "pixops/resize_engine.h"
 #include "pixops/resize_engine_paths.h"
 
@@ -79,18 +78,24 @@ struct Contender {
 
 unsigned pixops_filter(Kernel k) {
   switch (k) {
-    case Kernel::lanczos3: return pixops::lanczos3;
-    case Kernel::bicubic: return pixops::bicubic;
-    case Kernel::bilinear: return pixops::bilinear;
+    case Kernel::lanczos3:
+      return pixops::lanczos3;
+    case Kernel::bicubic:
+      return pixops::bicubic;
+    case Kernel::bilinear:
+      return pixops::bilinear;
   }
   return pixops::bilinear;
 }
 
 std::unique_ptr<pixops::GenericFilter> pixops_kernel(Kernel k) {
   switch (k) {
-    case Kernel::lanczos3: return std::make_unique<pixops::Lanczos3Filter>();
-    case Kernel::bicubic: return std::make_unique<pixops::BicubicFilter>();
-    case Kernel::bilinear: return std::make_unique<pixops::BilinearFilter>();
+    case Kernel::lanczos3:
+      return std::make_unique<pixops::Lanczos3Filter>();
+    case Kernel::bicubic:
+      return std::make_unique<pixops::BicubicFilter>();
+    case Kernel::bilinear:
+      return std::make_unique<pixops::BilinearFilter>();
   }
   return nullptr;
 }
@@ -220,8 +225,8 @@ int main(int argc, char** argv) {
                                                                           : "scalar",
               rounds);
   std::printf("%-20s %8s %8s %8s | %8s %8s %8s %8s | %7s %7s %7s %7s | %7s %7s\n", "case", "ours",
-              "sse4.1", "scalar", "Pillow", "libvips", "stb", "OpenCV", "/Pillow", "/vips",
-              "/stb", "/OpenCV", "sse/Pil", "sca/Pil");
+              "sse4.1", "scalar", "Pillow", "libvips", "stb", "OpenCV", "/Pillow", "/vips", "/stb",
+              "/OpenCV", "sse/Pil", "sca/Pil");
   for (const Case& c : kCases) {
     const std::vector<unsigned char> bytes = test_picture(c.width, c.height, c.depth);
     Fl_RGB_Image image(bytes.data(), c.width, c.height, c.depth, 0);
@@ -238,13 +243,16 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> times(contenders.size());
     for (const Contender& contender : contenders) contender.run();  // warm-up
     for (int r = 0; r < rounds; ++r) {
-      for (size_t i = 0; i < contenders.size(); ++i) times[i].push_back(milliseconds(contenders[i].run));
+      for (size_t i = 0; i < contenders.size(); ++i)
+        times[i].push_back(milliseconds(contenders[i].run));
     }
     std::vector<double> m;
     for (const auto& t : times) m.push_back(median(t));
-    std::printf("%-20s %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f %8.1f | %7.2f %7.2f %7.2f %7.2f | %7.2f %7.2f\n",
-                c.name, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[0] / m[3], m[0] / m[4],
-                m[0] / m[5], m[0] / m[6], m[1] / m[3], m[2] / m[3]);
+    std::printf(
+        "%-20s %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f %8.1f | %7.2f %7.2f %7.2f %7.2f | %7.2f "
+        "%7.2f\n",
+        c.name, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[0] / m[3], m[0] / m[4], m[0] / m[5],
+        m[0] / m[6], m[1] / m[3], m[2] / m[3]);
     std::fflush(stdout);
   }
   std::printf("stb runs Catmull-Rom for the Lanczos-3 cases (it has no Lanczos kernel).\n");
