@@ -55,8 +55,6 @@ void dial_marker_cb(Fl_Widget*, void*) {}
 
 KbdWindow::KbdWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
 
-KbdWindow::~KbdWindow() = default;
-
 int KbdWindow::handle(int event) {
   if (event != FL_MOUSEWHEEL) return 0;
   const int yi = static_cast<int>(dialY->value());

@@ -19,7 +19,6 @@ void dial_marker_cb(Fl_Widget*, void*);
 class KbdWindow : public Fl_Window {
  public:
   KbdWindow(int w, int h, const char* title);
-  ~KbdWindow() override;
 
   // Only the mouse wheel is handled (it moves the dials); no event is passed
   // on to the children.
