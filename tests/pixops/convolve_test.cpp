@@ -30,11 +30,6 @@ struct PresetPtr {
   ~PresetPtr() { release_kernel(&k); }
 };
 
-// Pixel (x, y) of a packed buffer.
-const unsigned char* at(const Bytes& b, int w, int d, int x, int y) {
-  return &b[(static_cast<size_t>(y) * w + x) * d];
-}
-
 Bytes copy_with(const Fl_RGB_Image* image, const ConvolutionKernel* kernel) {
   ImagePtr out(convolve(image, kernel));
   EXPECT_TRUE(is_owned_result(out.get(), image));
@@ -86,9 +81,8 @@ TEST(Convolve, CopyWrapsAroundTheTorus) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         const int sx = ((x + c.ox) % w + w) % w, sy = ((y + c.oy) % h + h) % h;
-        for (int k = 0; k < d; ++k)
-          ASSERT_EQ(at(out, w, d, x, y)[k], at(src, w, d, sx, sy)[k])
-              << c.kw << "x" << c.kh << " at " << x << "," << y;
+        ASSERT_EQ(pixel_of(out, w, d, x, y), pixel_of(src, w, d, sx, sy))
+            << c.kw << "x" << c.kh << " at " << x << "," << y;
       }
     }
   }
