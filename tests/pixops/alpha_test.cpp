@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 using namespace pixops;
 using namespace test_images;
@@ -95,11 +94,11 @@ TEST(AlphaFactor, CopyScalesAlphaAndAddsItToRgb) {
       {kNaN, 0, {0, 0}},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<Fl_RGB_Image> a(apply_alpha_factor(rgb.get(), c.factor));
+    ImagePtr a(apply_alpha_factor(rgb.get(), c.factor));
     EXPECT_TRUE(is_owned_result(a.get(), rgb.get()));
     EXPECT_TRUE(image_is(a.get(), 2, 1, 4, {1, 2, 3, c.rgb_alpha, 4, 5, 6, c.rgb_alpha}))
         << c.factor;
-    std::unique_ptr<Fl_RGB_Image> b(apply_alpha_factor(rgba.get(), c.factor));
+    ImagePtr b(apply_alpha_factor(rgba.get(), c.factor));
     EXPECT_TRUE(image_is(b.get(), 2, 1, 4, {1, 2, 3, c.rgba_alpha[0], 4, 5, 6, c.rgba_alpha[1]}))
         << c.factor;
   }
@@ -108,12 +107,12 @@ TEST(AlphaFactor, CopyScalesAlphaAndAddsItToRgb) {
 
 TEST(AlphaFactor, EmptyImagesGiveEmptyRgba) {
   ImagePtr empty = make_image(0, 4, 3, {});
-  std::unique_ptr<Fl_RGB_Image> a(apply_alpha_factor(empty.get(), 0.5f));
+  ImagePtr a(apply_alpha_factor(empty.get(), 0.5f));
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->w(), 0);
   EXPECT_EQ(a->h(), 4);
   EXPECT_EQ(a->d(), 4);
-  std::unique_ptr<Fl_RGB_Image> b(apply_alpha_map(empty.get(), nullptr, 0));
+  ImagePtr b(apply_alpha_map(empty.get(), nullptr, 0));
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->d(), 4);
   EXPECT_TRUE(apply_alpha_factor_in_place(empty.get(), 0.5f));
@@ -123,15 +122,15 @@ TEST(AlphaMapApply, MapReplacesAlphaOnlyWhenItsLengthFits) {
   ImagePtr rgb = make_image(2, 1, 3, {1, 2, 3, 4, 5, 6});
   ImagePtr rgba = make_image(2, 1, 4, {1, 2, 3, 40, 4, 5, 6, 50});
   const unsigned char map[2] = {7, 8};
-  std::unique_ptr<Fl_RGB_Image> mapped(apply_alpha_map(rgb.get(), map, 2));
+  ImagePtr mapped(apply_alpha_map(rgb.get(), map, 2));
   EXPECT_TRUE(is_owned_result(mapped.get(), rgb.get()));
   EXPECT_TRUE(image_is(mapped.get(), 2, 1, 4, {1, 2, 3, 7, 4, 5, 6, 8}));
 
-  std::unique_ptr<Fl_RGB_Image> short_rgb(apply_alpha_map(rgb.get(), map, 1));
+  ImagePtr short_rgb(apply_alpha_map(rgb.get(), map, 1));
   EXPECT_TRUE(image_is(short_rgb.get(), 2, 1, 4, {1, 2, 3, 255, 4, 5, 6, 255}));
-  std::unique_ptr<Fl_RGB_Image> short_rgba(apply_alpha_map(rgba.get(), map, 1));
+  ImagePtr short_rgba(apply_alpha_map(rgba.get(), map, 1));
   EXPECT_TRUE(image_is(short_rgba.get(), 2, 1, 4, {1, 2, 3, 40, 4, 5, 6, 50}));
-  std::unique_ptr<Fl_RGB_Image> none(apply_alpha_map(rgba.get(), nullptr, 2));
+  ImagePtr none(apply_alpha_map(rgba.get(), nullptr, 2));
   EXPECT_TRUE(image_is(none.get(), 2, 1, 4, {1, 2, 3, 40, 4, 5, 6, 50}));
 }
 

@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <limits>
-#include <memory>
 
 using namespace pixops;
 using namespace test_images;
@@ -187,7 +186,7 @@ TEST(MergeSubtract, GreyCanvasAndClipping) {
 TEST(MergeImages, SecondOverFirstWithoutOptions) {
   ImagePtr first = make_pattern(4, 3, 3, 1);
   ImagePtr second = make_pattern(2, 5, 3, 2);
-  std::unique_ptr<Fl_RGB_Image> merged(merge(first.get(), second.get(), nullptr));
+  ImagePtr merged(merge(first.get(), second.get(), nullptr));
   ASSERT_TRUE(is_owned_result(merged.get(), first.get()));
   ASSERT_EQ(merged->w(), 4);
   ASSERT_EQ(merged->h(), 3);
@@ -208,12 +207,12 @@ TEST(MergeImages, OptionsPlaceAndFadeTheImages) {
   ImagePtr first = make_image(2, 1, 3, {10, 20, 30, 40, 50, 60});
   ImagePtr second = make_image(1, 1, 3, {7, 8, 9});
   const MergeOptions half{0, 0, 1, 0, 0.5f, 1.0f, 0};
-  std::unique_ptr<Fl_RGB_Image> merged(merge(first.get(), second.get(), &half));
+  ImagePtr merged(merge(first.get(), second.get(), &half));
   EXPECT_TRUE(image_is(merged.get(), 2, 1, 4, {10, 20, 30, 127, 7, 8, 9, 255}));
 
   // Opacities are limited to 0..1: -1 leaves the first image out entirely.
   const MergeOptions hidden{0, 0, 5, 5, -1.0f, 3.0f, 0};
-  std::unique_ptr<Fl_RGB_Image> empty(merge(first.get(), second.get(), &hidden));
+  ImagePtr empty(merge(first.get(), second.get(), &hidden));
   EXPECT_TRUE(image_is(empty.get(), 2, 1, 4, Bytes(8, 0)));
 }
 
@@ -221,7 +220,7 @@ TEST(MergeImages, ExpandSizesFromBothImages) {
   ImagePtr first = make_pattern(100, 50, 3, 1);
   ImagePtr second = make_pattern(60, 80, 4, 2);
   const MergeOptions options{-20, 0, 0, 10, 1.0f, 1.0f, 1};
-  std::unique_ptr<Fl_RGB_Image> merged(merge(first.get(), second.get(), &options));
+  ImagePtr merged(merge(first.get(), second.get(), &options));
   ASSERT_NE(merged, nullptr);
   EXPECT_EQ(merged->w(), 120);
   EXPECT_EQ(merged->h(), 80);
@@ -240,7 +239,7 @@ TEST(MergeImages, NullAndEmptyImages) {
   EXPECT_EQ(merge(image.get(), nullptr, nullptr), nullptr);
   EXPECT_EQ(merge_subtract(nullptr, image.get(), 0, 0, 1.0f), nullptr);
   EXPECT_EQ(merge_subtract(image.get(), nullptr, 0, 0, 1.0f), nullptr);
-  std::unique_ptr<Fl_RGB_Image> merged(merge(empty.get(), image.get(), nullptr));
+  ImagePtr merged(merge(empty.get(), image.get(), nullptr));
   ASSERT_NE(merged, nullptr);
   EXPECT_EQ(merged->w(), 0);
   EXPECT_EQ(merged->h(), 3);
@@ -249,7 +248,7 @@ TEST(MergeImages, NullAndEmptyImages) {
 TEST(MergeImages, SubtractCopiesTheBaseThenDarkens) {
   ImagePtr base = make_image(2, 1, 3, {200, 100, 80, 1, 2, 3});
   ImagePtr source = make_image(1, 1, 3, {0, 0, 0});
-  std::unique_ptr<Fl_RGB_Image> out(merge_subtract(base.get(), source.get(), 1, 0, 1.0f));
+  ImagePtr out(merge_subtract(base.get(), source.get(), 1, 0, 1.0f));
   EXPECT_TRUE(is_owned_result(out.get(), base.get()));
   EXPECT_TRUE(image_is(out.get(), 2, 1, 4, {200, 100, 80, 255, 0, 0, 0, 255}));
   EXPECT_EQ(bytes_of(base.get()), (Bytes{200, 100, 80, 1, 2, 3}));
