@@ -38,16 +38,21 @@ TEST(BuildNeighbourhood, HoldsRoundedWindowMeans) {
   ASSERT_TRUE(build_neighbourhood(&out, src.data(), 5, 5, 1, 2));
   const Bytes means(out, out + 25);
   delete[] out;
-  // (1,1): 1/4 -> 0; (2,1): 3/4 -> 1; (3,2) 11/4 -> 3; (1,2): 19/4 -> 5;
-  // (2,2): 15/4 -> 4; (1,3): 36/4 = 9; (3,3) 17/4 -> 4; (2,3): 26/4 = 6.5 -> 7.
-  EXPECT_EQ(means[1 * 5 + 1], 0);
-  EXPECT_EQ(means[1 * 5 + 2], 1);
-  EXPECT_EQ(means[2 * 5 + 3], 3);
-  EXPECT_EQ(means[2 * 5 + 1], 5);
-  EXPECT_EQ(means[2 * 5 + 2], 4);
-  EXPECT_EQ(means[3 * 5 + 1], 9);
-  EXPECT_EQ(means[3 * 5 + 3], 4);
-  EXPECT_EQ(means[3 * 5 + 2], 7);
+  struct Mean {
+    int x, y;
+    unsigned char value;
+  };
+  const Mean expected[] = {
+      {1, 1, 0},  // 1/4
+      {2, 1, 1},  // 3/4
+      {3, 2, 3},  // 11/4
+      {1, 2, 5},  // 19/4
+      {2, 2, 4},  // 15/4
+      {1, 3, 9},  // 36/4
+      {3, 3, 4},  // 17/4
+      {2, 3, 7},  // 26/4 = 6.5, half rounds up
+  };
+  for (const Mean& m : expected) EXPECT_EQ(means[m.y * 5 + m.x], m.value) << m.x << "," << m.y;
   // Pixels nearer an edge than n / 2 = 1 are 0, even where the window would fit.
   for (int i : {0, 1, 4, 5, 10, 20, 24, 9, 14, 19, 21, 23})
     EXPECT_EQ(means[i], 0) << "edge byte " << i;
