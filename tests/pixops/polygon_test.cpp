@@ -65,9 +65,7 @@ TEST(FillPolygon, PixelValuesByDepth) {
       bytes.insert(bytes.end(), c.background.begin(), c.background.end());
     auto image = make_counting(10, 10, c.depth, bytes);
     fill_polygon(image.get(), kSquare, 4, c.colour);
-    const Bytes after = bytes_of(image.get());
-    const size_t at = (4 * 10 + 3) * c.depth;
-    EXPECT_EQ(Bytes(after.begin() + at, after.begin() + at + c.depth), c.expected)
+    EXPECT_EQ(pixel_at(image.get(), 3, 4), c.expected)
         << c.depth << " " << std::hex << c.colour;
     EXPECT_EQ(image->uncache_calls, 1);
   }
@@ -155,11 +153,9 @@ TEST(FillPolygonSmooth, TranslucentColourArrivesScaledByItsAlpha) {
   ImagePtr image = make_image(12, 12, 4, Bytes(12 * 12 * 4, 0));
   const Point square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   fill_polygon_smooth(image.get(), square, 4, 0xff000080u);
-  const Bytes out = bytes_of(image.get());
-  const size_t at = (4 * 12 + 4) * 4;
   // The canvas holds R * a = 128 with alpha (a * a) * 255 = 64; over a
   // transparent pixel the over-merge keeps both.
-  EXPECT_EQ(Bytes(out.begin() + at, out.begin() + at + 4), (Bytes{128, 0, 0, 64}));
+  EXPECT_EQ(pixel_at(image.get(), 4, 4), (Bytes{128, 0, 0, 64}));
 }
 
 TEST(FillPolygonSmooth, NegativePointsLandLikeTheirShiftedCopy) {
