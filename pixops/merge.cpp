@@ -149,6 +149,14 @@ float limit_opacity(float opacity) {
 
 bool valid_depth(unsigned depth) { return depth >= 1 && depth <= 4; }
 
+// A new width x height RGBA buffer of transparent black, or null when it
+// does not fit.
+unsigned char* transparent_rgba(size_t width, size_t height) {
+  unsigned char* buffer = detail::alloc_pixels(width, height, 4);
+  if (buffer != nullptr) std::memset(buffer, 0, width * height * 4);
+  return buffer;
+}
+
 // Shared front of both buffer blends: null checks, canvas and source.
 bool open_blend(unsigned char* buffer, unsigned width, unsigned height, unsigned depth,
                 const Fl_RGB_Image* source, WorkingCanvas* canvas, WorkingSource* working) {
@@ -276,11 +284,9 @@ Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
     if (width <= 0 || height <= 0) return nullptr;
   }
   if (width < 0 || height < 0) return nullptr;
-  unsigned char* buffer = detail::alloc_pixels(static_cast<size_t>(width),
-                                               static_cast<size_t>(height), 4);
+  unsigned char* buffer =
+      transparent_rgba(static_cast<size_t>(width), static_cast<size_t>(height));
   if (buffer == nullptr) return nullptr;
-  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-  std::memset(buffer, 0, bytes);
   const unsigned w = static_cast<unsigned>(width);
   const unsigned h = static_cast<unsigned>(height);
   // merge_over_buffer limits each opacity to 0..1.
@@ -301,11 +307,10 @@ bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int
 Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
                              float factor) {
   if (base == nullptr || source == nullptr || base->w() < 0 || base->h() < 0) return nullptr;
-  unsigned char* buffer = detail::alloc_pixels(base->w(), base->h(), 4);
+  unsigned char* buffer = transparent_rgba(base->w(), base->h());
   if (buffer == nullptr) return nullptr;
   const unsigned w = static_cast<unsigned>(base->w());
   const unsigned h = static_cast<unsigned>(base->h());
-  std::memset(buffer, 0, static_cast<size_t>(w) * h * 4);
   merge_over_buffer(buffer, w, h, 4, base, 0, 0, 1.0f);
   merge_subtract_buffer(buffer, w, h, 4, source, x, y, factor);
   return detail::wrap_owned(buffer, w, h, 4);
