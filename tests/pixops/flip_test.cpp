@@ -126,8 +126,7 @@ TEST(Flip, InPlaceFlipsEqualCopiesAndUncacheOnce) {
   };
   const Pair pairs[] = {{pixops::flip_vertical, pixops::flip_vertical_in_place},
                         {pixops::flip_horizontal, pixops::flip_horizontal_in_place}};
-  // Rows longer than the in-place chunks of every depth, and depth 5000,
-  // whose pixels do not fit the chunk buffer at all.
+  // Rows longer than the in-place chunks of every depth.
   const int sizes[][2] = {{1, 1}, {5, 4}, {4, 5}, {33, 17}, {2000, 3}, {9001, 2}};
   for (int d = 1; d <= 5; ++d) {
     for (const auto& size : sizes) {
@@ -142,6 +141,7 @@ TEST(Flip, InPlaceFlipsEqualCopiesAndUncacheOnce) {
   }
 }
 
+// Depth 5000: the pixels do not fit the in-place chunk buffer at all.
 TEST(Flip, HugePixelsFlipInPlace) {
   auto image = make_counting_pattern(3, 2, 5000);
   ImagePtr copy(pixops::flip_horizontal(image.get()));
