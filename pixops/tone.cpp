@@ -89,8 +89,29 @@ void complement(const Byte* src, Byte* dst, size_t bytes, int depth) {
   for (size_t i = words * 8; i < bytes; ++i) dst[i] = src[i] ^ mask[i % 8];
 }
 
-void map_image(const Fl_RGB_Image* source, Byte* dst, const Byte* table) {
-  detail::map_tones(pixels(source), dst, image_bytes(source), source->d(), table);
+// The copying and in-place forms of a byte mapping
+// map(src, dst, bytes, depth); src and dst may be the same buffer.
+template <typename Map>
+Fl_RGB_Image* mapped_copy(const Fl_RGB_Image* image, Map map) {
+  if (!usable(image)) return nullptr;
+  Fl_RGB_Image* result = new_owned(image->w(), image->h(), image->d());
+  if (result != nullptr) map(pixels(image), mutable_pixels(result), image_bytes(image), image->d());
+  return result;
+}
+
+template <typename Map>
+bool map_in_place(Fl_RGB_Image* image, Map map) {
+  if (!usable(image)) return false;
+  map(pixels(image), mutable_pixels(image), image_bytes(image), image->d());
+  image->uncache();
+  return true;
+}
+
+// The mapping through a 256-entry table.
+auto through(const Byte* table) {
+  return [table](const Byte* src, Byte* dst, size_t bytes, int depth) {
+    detail::map_tones(src, dst, bytes, depth, table);
+  };
 }
 
 }  // namespace
@@ -126,17 +147,11 @@ void map_tones(const unsigned char* src, unsigned char* dst, size_t bytes, int d
 }  // namespace detail
 
 Fl_RGB_Image* apply_lut(const Fl_RGB_Image* image, const unsigned char* table) {
-  if (!usable(image) || table == nullptr) return nullptr;
-  Fl_RGB_Image* result = new_owned(image->w(), image->h(), image->d());
-  if (result != nullptr) map_image(image, mutable_pixels(result), table);
-  return result;
+  return table != nullptr ? mapped_copy(image, through(table)) : nullptr;
 }
 
 bool apply_lut_in_place(Fl_RGB_Image* image, const unsigned char* table) {
-  if (!usable(image) || table == nullptr) return false;
-  map_image(image, mutable_pixels(image), table);
-  image->uncache();
-  return true;
+  return table != nullptr && map_in_place(image, through(table));
 }
 
 Fl_RGB_Image* apply_gamma(const Fl_RGB_Image* image, double gamma) {
@@ -163,20 +178,8 @@ bool adjust_contrast_in_place(Fl_RGB_Image* image, double percent) {
   return apply_lut_in_place(image, contrast_table(percent).data());
 }
 
-Fl_RGB_Image* invert(const Fl_RGB_Image* image) {
-  if (!usable(image)) return nullptr;
-  Fl_RGB_Image* result = new_owned(image->w(), image->h(), image->d());
-  if (result != nullptr) {
-    complement(pixels(image), mutable_pixels(result), image_bytes(image), image->d());
-  }
-  return result;
-}
+Fl_RGB_Image* invert(const Fl_RGB_Image* image) { return mapped_copy(image, complement); }
 
-bool invert_in_place(Fl_RGB_Image* image) {
-  if (!usable(image)) return false;
-  complement(pixels(image), mutable_pixels(image), image_bytes(image), image->d());
-  image->uncache();
-  return true;
-}
+bool invert_in_place(Fl_RGB_Image* image) { return map_in_place(image, complement); }
 
 }  // namespace pixops
