@@ -3,7 +3,8 @@
 // make_image / make_pattern give images that own a copy of their bytes;
 // CountingImage counts uncache() calls so tests can check that in-place
 // operations drop the cached copy exactly when they changed the pixels;
-// same_image and is_owned_result are gtest predicates with readable messages.
+// bytes_of, pixel_of and pixel_at read pixels back; same_image, image_is and
+// is_owned_result are gtest predicates with readable messages.
 #ifndef TESTS_SUPPORT_TEST_IMAGES_H
 #define TESTS_SUPPORT_TEST_IMAGES_H
 
