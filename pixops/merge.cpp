@@ -298,8 +298,9 @@ Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
 bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                     float opacity) {
   if (target == nullptr || source == nullptr) return false;
-  merge_over_buffer(detail::mutable_pixels(target), target->w(), target->h(), target->d(), source,
-                    x, y, opacity);
+  if (!merge_over_buffer(detail::mutable_pixels(target), target->w(), target->h(), target->d(),
+                         source, x, y, opacity))
+    return false;
   target->uncache();
   return true;
 }
@@ -319,8 +320,9 @@ Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* sourc
 bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                              float factor) {
   if (target == nullptr || source == nullptr) return false;
-  merge_subtract_buffer(detail::mutable_pixels(target), target->w(), target->h(), target->d(),
-                        source, x, y, factor);
+  if (!merge_subtract_buffer(detail::mutable_pixels(target), target->w(), target->h(),
+                             target->d(), source, x, y, factor))
+    return false;
   target->uncache();
   return true;
 }

@@ -216,11 +216,15 @@ bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned heigh
 // expanded size comes out 0 or less.
 Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
                     const MergeOptions* options);
+// merge_over_buffer on the target's own buffer; false (no uncache()) when the
+// blend refuses its input.
 bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                     float opacity);
 // A new RGBA image: `base`, then `source` subtract-merged at (x, y).
 Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
                              float factor);
+// merge_subtract_buffer on the target's own buffer; false (no uncache()) when
+// the blend refuses its input.
 bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                              float factor);
 

@@ -254,7 +254,7 @@ TEST(MergeImages, SubtractCopiesTheBaseThenDarkens) {
   EXPECT_EQ(bytes_of(base.get()), (Bytes{200, 100, 80, 1, 2, 3}));
 }
 
-TEST(MergeInPlace, UncachesUnlessAnImageIsMissing) {
+TEST(MergeInPlace, UncachesOnlyWhatItMerged) {
   ImagePtr source = make_image(1, 1, 3, {9, 8, 7});
   auto target = make_counting(2, 1, 3, {1, 1, 1, 2, 2, 2});
   EXPECT_FALSE(merge_in_place(target.get(), nullptr, 0, 0, 1.0f));
@@ -268,11 +268,11 @@ TEST(MergeInPlace, UncachesUnlessAnImageIsMissing) {
   EXPECT_TRUE(merge_subtract_in_place(target.get(), source.get(), 0, 0, 0.5f));
   EXPECT_EQ(target->uncache_calls, 2);
 
-  // The blend refuses an empty grey target, yet the call reports success.
+  // A refused blend (an empty grey target) is reported as a failure, not success.
   auto empty_grey = make_counting(0, 1, 1, {});
-  EXPECT_TRUE(merge_in_place(empty_grey.get(), source.get(), 0, 0, 1.0f));
-  EXPECT_TRUE(merge_subtract_in_place(empty_grey.get(), source.get(), 0, 0, 1.0f));
-  EXPECT_EQ(empty_grey->uncache_calls, 2);
+  EXPECT_FALSE(merge_in_place(empty_grey.get(), source.get(), 0, 0, 1.0f));
+  EXPECT_FALSE(merge_subtract_in_place(empty_grey.get(), source.get(), 0, 0, 1.0f));
+  EXPECT_EQ(empty_grey->uncache_calls, 0);
 }
 
 TEST(ExpandDepth, GreyToColour) {
