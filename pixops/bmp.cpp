@@ -278,7 +278,9 @@ void decode_rle(const Input& in, uint64_t pos, bool four_bit, const Palette& pal
   auto colour = [&](unsigned index) {
     return pal.rgb[four_bit ? index : std::min(index, last)];
   };
-  for (uint64_t i = 0; i < uint64_t(w) * rows.h; ++i) put_rgb(rows.buffer + i * 3, pal.rgb[0]);
+  for (uint32_t x = 0; x < w; ++x) put_rgb(rows.buffer + uint64_t(x) * 3, pal.rgb[0]);
+  for (uint32_t y = 1; y < rows.h; ++y)
+    std::memcpy(rows.buffer + uint64_t(y) * w * 3, rows.buffer, uint64_t(w) * 3);
 
   uint64_t r = 0;
   uint32_t x = 0;
