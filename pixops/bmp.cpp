@@ -12,7 +12,8 @@
 // reader refuses (null):
 // - a missing "BM" signature, 32 bytes or fewer, or a Windows header cut
 //   before its colours-used field;
-// - a zero width, height or bit depth, and a negative width;
+// - a zero width or height, a negative width, and a bit depth other than
+//   1, 4, 8, 16, 24 or 32 (its rows cannot be decoded);
 // - more than 2^28 pixels (the largest image is then 1 GiB at depth 4).
 // Everything else gives an image. The buffer is cleared before decoding, so
 // no pixel is ever left uninitialised:
@@ -22,8 +23,8 @@
 // - in RLE images every pixel that no run writes (skipped by a delta or an
 //   end of line, after the end of bitmap or the end of the data) takes
 //   palette entry 0;
-// - rows of another bit depth, and 1- and 4-bit indexes beyond the palette,
-//   stay 0. A palette of more than 256 entries keeps its first 256.
+// - 1- and 4-bit indexes beyond the palette stay 0. A palette of more than
+//   256 entries keeps its first 256.
 //
 // Two points where this reader follows what common writers produce:
 // - RLE: an end-of-line pair ends the current row and decoding goes on at the
@@ -45,6 +46,12 @@ namespace {
 
 constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 constexpr uint32_t kRle8 = 1, kRle4 = 2, kBitFields = 3;
+
+// Bit depths whose rows this reader can decode; any other depth would give a
+// picture with nothing in it, so it is refused instead.
+bool decodable_depth(unsigned bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 
 // The input, read only through bounds-checked accessors; reads past the end
 // give 0.
@@ -333,7 +340,7 @@ Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size) {
   if (h.width < 0) return nullptr;
   const bool mask = has_mask(h);
   const int64_t height = mask ? h.height / 2 : h.height;
-  if (h.width == 0 || height == 0 || h.bits == 0) return nullptr;
+  if (h.width == 0 || height == 0 || !decodable_depth(h.bits)) return nullptr;
   if (static_cast<uint64_t>(h.width) > kMaxPixels ||
       static_cast<uint64_t>(height) > kMaxPixels / static_cast<uint64_t>(h.width))
     return nullptr;

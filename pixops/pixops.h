@@ -74,9 +74,10 @@ Fl_RGB_Image* capture_widget_blurred(Fl_Widget* widget, unsigned factor);
 // Decodes BMP data held in memory into a depth-3 (or, for 32-bit data and
 // icon masks, depth-4) image. The data are untrusted: nothing beyond `size`
 // is read. Null for a null pointer, 32 bytes or fewer, no "BM" signature, a
-// cut Windows header, a zero or negative width, a zero height or bit depth,
-// and more than 2^28 pixels. Data that end early give the image decoded so
-// far: the missing pixels are 0 (in RLE images, palette entry 0).
+// cut Windows header, a zero or negative width, a zero height, a bit depth
+// other than 1, 4, 8, 16, 24 or 32, and more than 2^28 pixels. Data that end
+// early give the image decoded so far: the missing pixels are 0 (in RLE
+// images, palette entry 0).
 Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size);
 
 // ---- Flips and quarter turns ------------------------------------------------------

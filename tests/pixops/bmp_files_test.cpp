@@ -202,12 +202,16 @@ TEST(BmpSuite, MatchesTheReferencesWhereOurRulesAgree) {
 // 32-bit pixels are blue, green, red, alpha whatever their masks say
 // (g/rgb32bf, q/rgb32-*, q/rgba32-*, q/rgb32h52, q/rgba32h56, q/rgba32abf);
 // 16-bit pixels are 5-5-5 unless the red mask is 0xF800 (q/rgb16-231,
-// q/rgb16-3103, q/rgba16-1924, q/rgba16-4444); rows of 2 or 64 bits and
-// Huffman or RLE24 data are not decoded (q/pal2*, q/rgba64, q/pal1huffmsb,
-// q/rgb24rle24).
+// q/rgb16-3103, q/rgba16-1924, q/rgba16-4444); Huffman and RLE24 data are
+// read as uncompressed rows (q/pal1huffmsb, q/rgb24rle24). Bit depths whose
+// rows cannot be decoded (2, 64, or nonsense) are refused.
 TEST(BmpSuite, EveryFileDecodesSafelyOrIsRefused) {
   const std::set<std::string> refused = {
+      "b/badbitcount.bmp",    // bit depth 30000
       "b/badwidth.bmp",       // negative width
+      "q/pal2.bmp",           // 2-bit rows
+      "q/pal2color.bmp",      // 2-bit rows
+      "q/rgba64.bmp",         // 64-bit rows
       "b/reallybig.bmp",      // more than 2^28 pixels
       "q/pal8os2v2-16.bmp",   // a 16-byte header is read as a core header: height 0
       "q/rgb24jpeg.bmp",      // bit depth 0

@@ -377,12 +377,12 @@ TEST(DecodeBmp, IconMaskGivesAlpha) {
   EXPECT_EQ(img32.at(1, 1), 0x04040400u);
 }
 
-TEST(DecodeBmp, UnknownBitDepthGivesAClearedImage) {
-  Bmp b = rgb24(2, 2, Bytes(16, 0xAB));
-  b.bits = 2;
-  const Decoded img = decode(b.build());
-  ASSERT_TRUE(img.image);
-  for (int i = 0; i < img.w * img.h * img.d; ++i) EXPECT_EQ(img.px[i], 0) << i;
+TEST(DecodeBmp, UndecodableBitDepthsAreRefused) {
+  for (unsigned bits : {2u, 3u, 7u, 48u, 64u}) {
+    Bmp b = rgb24(2, 2, Bytes(64, 0xAB));
+    b.bits = bits;
+    EXPECT_FALSE(decode(b.build()).image) << bits;
+  }
 }
 
 // ---- RLE ----------------------------------------------------------------------
