@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frames.h"
 #include "peers.h"
 #include "pixops/pixops.h"
 
@@ -51,16 +52,14 @@ void finish(std::vector<unsigned char>& b) {
 std::vector<unsigned char> plain_file(unsigned bits) {
   std::vector<unsigned char> b = headers(bits, 0, 0);
   const size_t row = (size_t(kWidth) * bits / 8 + 3) & ~size_t(3);
-  uint32_t state = 0x9e3779b9u;
+  frames::Xorshift32 random{0x9e3779b9u};
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
+      const uint32_t noise = random.next();
       b.push_back(static_cast<unsigned char>(x * 255 / kWidth));
       b.push_back(static_cast<unsigned char>(y * 255 / kHeight));
-      b.push_back(static_cast<unsigned char>(state >> 24));
-      if (bits == 32) b.push_back(static_cast<unsigned char>(255 - (state >> 28)));
+      b.push_back(static_cast<unsigned char>(noise >> 24));
+      if (bits == 32) b.push_back(static_cast<unsigned char>(255 - (noise >> 28)));
     }
     b.resize(b.size() + row - size_t(kWidth) * bits / 8, 0);
   }
@@ -137,22 +136,14 @@ void BM_pillow(benchmark::State& state) {
   const std::vector<unsigned char>& data = file(static_cast<int>(state.range(0)));
   peers::PythonPeer peer;
   peer.set_bytes("data", data.data(), data.size());
-  if (!peer.exec("import io\n"
-                 "from PIL import Image\n"
-                 "Image.MAX_IMAGE_PIXELS = None\n"
-                 "def run():\n"
-                 "    image = Image.open(io.BytesIO(data))\n"
-                 "    image.load()\n"
-                 "    return image\n")) {
-    state.SkipWithError(peer.error().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    if (!peer.call("run")) {
-      state.SkipWithError(peer.error().c_str());
-      return;
-    }
-  }
+  peers::time_python_run(state, peer,
+                         "import io\n"
+                         "from PIL import Image\n"
+                         "Image.MAX_IMAGE_PIXELS = None\n"
+                         "def run():\n"
+                         "    image = Image.open(io.BytesIO(data))\n"
+                         "    image.load()\n"
+                         "    return image\n");
   state.SetLabel(kKinds[state.range(0)]);
   state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
 }

@@ -13,27 +13,18 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "frames.h"
 #include "peers.h"
 #include "pixops/merge_fold.h"
 #include "pixops/pixops.h"
 
 namespace {
 
+using frames::scrambled;
+
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kPi = 3.14159265358979323846;
-
-std::vector<unsigned char> scrambled(size_t count, uint32_t seed) {
-  std::vector<unsigned char> bytes(count);
-  uint32_t state = seed * 2654435761u + 0x9e3779b9u;
-  for (auto& v : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    v = static_cast<unsigned char>(state >> 24);
-  }
-  return bytes;
-}
 
 size_t pixels() { return size_t(kWidth) * kHeight; }
 
@@ -49,36 +40,27 @@ std::vector<pixops::Point> star_points() {
   return points;
 }
 
-void BM_merge_over_rgba(benchmark::State& state) {
+// Over-merge of the RGBA picture onto a canvas of `depth` bytes a pixel, the
+// canvas restored from `base` (untimed) before every merge.
+void time_merge_over(benchmark::State& state, int depth, uint32_t base_seed) {
   std::vector<unsigned char> source_bytes = scrambled(pixels() * 4, 1);
-  const std::vector<unsigned char> base = scrambled(pixels() * 4, 2);
+  const std::vector<unsigned char> base = scrambled(pixels() * depth, base_seed);
   std::vector<unsigned char> canvas(base.size());
   Fl_RGB_Image source(source_bytes.data(), kWidth, kHeight, 4, 0);
   for (auto _ : state) {
     state.PauseTiming();
     canvas = base;
     state.ResumeTiming();
-    pixops::merge_over_buffer(canvas.data(), kWidth, kHeight, 4, &source, 0, 0, 1.0f);
+    pixops::merge_over_buffer(canvas.data(), kWidth, kHeight, depth, &source, 0, 0, 1.0f);
     benchmark::DoNotOptimize(canvas.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pixels()));
 }
+
+void BM_merge_over_rgba(benchmark::State& state) { time_merge_over(state, 4, 2); }
 BENCHMARK(BM_merge_over_rgba)->Unit(benchmark::kMillisecond);
 
-void BM_merge_over_grey_alpha(benchmark::State& state) {
-  std::vector<unsigned char> source_bytes = scrambled(pixels() * 4, 1);
-  const std::vector<unsigned char> base = scrambled(pixels() * 2, 3);
-  std::vector<unsigned char> canvas(base.size());
-  Fl_RGB_Image source(source_bytes.data(), kWidth, kHeight, 4, 0);
-  for (auto _ : state) {
-    state.PauseTiming();
-    canvas = base;
-    state.ResumeTiming();
-    pixops::merge_over_buffer(canvas.data(), kWidth, kHeight, 2, &source, 0, 0, 1.0f);
-    benchmark::DoNotOptimize(canvas.data());
-  }
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pixels()));
-}
+void BM_merge_over_grey_alpha(benchmark::State& state) { time_merge_over(state, 2, 3); }
 BENCHMARK(BM_merge_over_grey_alpha)->Unit(benchmark::kMillisecond);
 
 void BM_pillow_alpha_composite(benchmark::State& state) {
@@ -89,15 +71,12 @@ void BM_pillow_alpha_composite(benchmark::State& state) {
   peer.set_bytes("over", b.data(), b.size());
   peer.set_int("w", kWidth);
   peer.set_int("h", kHeight);
-  if (!peer.exec("from PIL import Image\n"
-                 "A = Image.frombytes('RGBA', (w, h), base)\n"
-                 "B = Image.frombytes('RGBA', (w, h), over)\n"
-                 "def run():\n"
-                 "    return Image.alpha_composite(A, B)\n")) {
-    state.SkipWithError(peer.error().c_str());
-    return;
-  }
-  for (auto _ : state) peer.call("run");
+  peers::time_python_run(state, peer,
+                         "from PIL import Image\n"
+                         "A = Image.frombytes('RGBA', (w, h), base)\n"
+                         "B = Image.frombytes('RGBA', (w, h), over)\n"
+                         "def run():\n"
+                         "    return Image.alpha_composite(A, B)\n");
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pixels()));
 }
 BENCHMARK(BM_pillow_alpha_composite)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // 3840 x 2160 RGB frame, next to OpenCV (one thread) and Pillow (embedded
 // Python). The peers do the same amount of work with their own edge rules:
 // OpenCV's filter2D reflects at the edges where pixops wraps around.
+#include "frames.h"
 #include "peers.h"
 
 #include "pixops/convolve_simd.h"
@@ -48,16 +49,13 @@ const Kernel3x3& kernel_of(benchmark::State& state) {
 const std::vector<unsigned char>& frame_bytes() {
   static const std::vector<unsigned char> bytes = [] {
     std::vector<unsigned char> b(kBytes);
-    uint32_t state = 0x9e3779b9u;
+    frames::Xorshift32 random{0x9e3779b9u};
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         for (int c = 0; c < kDepth; ++c) {
-          state ^= state << 13;
-          state ^= state >> 17;
-          state ^= state << 5;
           const int smooth = (x * (c + 1) / 17 + y / (c + 3)) & 0xff;
           b[(size_t(y) * kWidth + x) * kDepth + c] =
-              static_cast<unsigned char>((smooth * 3 + (state >> 24)) / 4);
+              static_cast<unsigned char>((smooth * 3 + (random.next() >> 24)) / 4);
         }
       }
     }
@@ -73,6 +71,13 @@ Fl_RGB_Image& frame() {
 
 cv::Mat frame_mat() {
   return cv::Mat(kHeight, kWidth, CV_8UC3, const_cast<unsigned char*>(frame_bytes().data()));
+}
+
+// Hands the frame to a Python peer as `frame`, `width` and `height`.
+void bind_frame(peers::PythonPeer& py) {
+  py.set_bytes("frame", frame_bytes().data(), kBytes);
+  py.set_int("width", kWidth);
+  py.set_int("height", kHeight);
 }
 
 void count_bytes(benchmark::State& state) {
@@ -106,9 +111,7 @@ void BM_convolve3x3_opencv_filter2D(benchmark::State& state) {
 
 void BM_convolve3x3_pillow_Kernel(benchmark::State& state) {
   peers::PythonPeer py;
-  py.set_bytes("frame", frame_bytes().data(), kBytes);
-  py.set_int("width", kWidth);
-  py.set_int("height", kHeight);
+  bind_frame(py);
   const std::string setup = std::string(
                                 "from PIL import Image, ImageFilter\n"
                                 "image = Image.frombytes('RGB', (width, height), frame)\n"
@@ -117,16 +120,7 @@ void BM_convolve3x3_pillow_Kernel(benchmark::State& state) {
                             ", 1)\n"
                             "def run():\n"
                             "    return image.filter(kernel)\n";
-  if (!py.exec(setup.c_str())) {
-    state.SkipWithError(py.error().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    if (!py.call("run")) {
-      state.SkipWithError(py.error().c_str());
-      break;
-    }
-  }
+  peers::time_python_run(state, py, setup.c_str());
   count_bytes(state);
 }
 
@@ -168,22 +162,12 @@ void BM_rotate30_opencv_warpAffine(benchmark::State& state) {
 
 void BM_rotate30_pillow_rotate(benchmark::State& state) {
   peers::PythonPeer py;
-  py.set_bytes("frame", frame_bytes().data(), kBytes);
-  py.set_int("width", kWidth);
-  py.set_int("height", kHeight);
-  if (!py.exec("from PIL import Image\n"
-               "image = Image.frombytes('RGB', (width, height), frame)\n"
-               "def run():\n"
-               "    return image.rotate(-30, resample=Image.BILINEAR, expand=True)\n")) {
-    state.SkipWithError(py.error().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    if (!py.call("run")) {
-      state.SkipWithError(py.error().c_str());
-      break;
-    }
-  }
+  bind_frame(py);
+  peers::time_python_run(state, py,
+                         "from PIL import Image\n"
+                         "image = Image.frombytes('RGB', (width, height), frame)\n"
+                         "def run():\n"
+                         "    return image.rotate(-30, resample=Image.BILINEAR, expand=True)\n");
   count_bytes(state);
 }
 

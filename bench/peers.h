@@ -3,13 +3,15 @@
 // PythonPeer embeds the Python interpreter so that Pillow (or any Python
 // library) is timed in the same process and run as the C++ peers: a benchmark
 // hands it the frame's bytes, defines a function in Python once, and calls
-// that function in its timing loop. OpenCV peers are called directly; call
-// cv::setNumThreads(0) first so they run on one thread like pixops.
+// that function in its timing loop (time_python_run does both). OpenCV peers
+// are called directly; call cv::setNumThreads(0) first so they run on one
+// thread like pixops.
 #ifndef BENCH_PEERS_H
 #define BENCH_PEERS_H
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <string>
@@ -81,6 +83,21 @@ class PythonPeer {
   PyObject* globals_ = nullptr;
   std::string error_;
 };
+
+// Runs `setup`, which defines the zero-argument function run(), then times
+// run(); a Python error ends the benchmark with that error.
+inline void time_python_run(benchmark::State& state, PythonPeer& peer, const char* setup) {
+  if (!peer.exec(setup)) {
+    state.SkipWithError(peer.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (!peer.call("run")) {
+      state.SkipWithError(peer.error().c_str());
+      break;
+    }
+  }
+}
 
 }  // namespace peers
 

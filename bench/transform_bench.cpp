@@ -2,6 +2,7 @@
 // memcpy floors: into an existing buffer (what an in-place pass competes with)
 // and into a fresh new[] buffer (what a copying operation competes with, page
 // faults of the new buffer included).
+#include "frames.h"
 #include "pixops/pixops.h"
 
 #include <FL/Fl_Image.H>
@@ -20,17 +21,7 @@ constexpr size_t kBytes = size_t(kWidth) * kHeight * kDepth;
 
 // A frame of scrambled bytes, so tables and moves see no easy pattern.
 const std::vector<unsigned char>& frame_bytes() {
-  static const std::vector<unsigned char> bytes = [] {
-    std::vector<unsigned char> b(kBytes);
-    uint32_t state = 0x9e3779b9u;
-    for (auto& v : b) {
-      state ^= state << 13;
-      state ^= state >> 17;
-      state ^= state << 5;
-      v = static_cast<unsigned char>(state >> 24);
-    }
-    return b;
-  }();
+  static const std::vector<unsigned char> bytes = frames::scrambled(kBytes, 0);
   return bytes;
 }
 
