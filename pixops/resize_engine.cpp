@@ -102,6 +102,23 @@ int source_channel(int c, int grey) { return grey >= 0 && c < 3 ? grey : c; }
 // In grey mode output channels 1 and 2 repeat channel 0's sum.
 bool repeats_channel_0(int c, int grey) { return grey >= 0 && c > 0 && c < 3; }
 
+// One output pixel from the window's taps: tap k of channel c is read at
+// first[k * tap_stride + source_channel(c, grey)].
+void filter_pixel(const ResampleWindow& window, const uint8_t* first, size_t tap_stride,
+                  unsigned depth, int grey, uint8_t* pixel) {
+  const unsigned taps = window_taps(window);
+  for (unsigned c = 0; c < depth; ++c) {
+    if (repeats_channel_0(c, grey)) {
+      pixel[c] = pixel[0];
+      continue;
+    }
+    const uint8_t* in = first + source_channel(c, grey);
+    double sum = 0.0;
+    for (unsigned k = 0; k < taps; ++k) sum += in[k * tap_stride] * window.weights[k];
+    pixel[c] = sample_to_byte(sum);
+  }
+}
+
 void horizontal_scalar(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                        unsigned source_width, unsigned depth, uint8_t* destination,
                        unsigned destination_width, int grey) {
@@ -110,19 +127,8 @@ void horizontal_scalar(const ResampleWeights& weights, const uint8_t* source, si
     uint8_t* out = destination + y * destination_width * depth;
     for (unsigned i = 0; i < destination_width; ++i) {
       const ResampleWindow& window = weights.windows[i];
-      const unsigned taps = window_taps(window);
-      uint8_t* pixel = out + static_cast<size_t>(i) * depth;
-      for (unsigned c = 0; c < depth; ++c) {
-        if (repeats_channel_0(c, grey)) {
-          pixel[c] = pixel[0];
-          continue;
-        }
-        const uint8_t* first =
-            in + static_cast<size_t>(window.left) * depth + source_channel(c, grey);
-        double sum = 0.0;
-        for (unsigned k = 0; k < taps; ++k) sum += first[k * depth] * window.weights[k];
-        pixel[c] = sample_to_byte(sum);
-      }
+      filter_pixel(window, in + static_cast<size_t>(window.left) * depth, depth, depth, grey,
+                   out + static_cast<size_t>(i) * depth);
     }
   }
 }
@@ -132,21 +138,11 @@ void vertical_scalar(const ResampleWeights& weights, const uint8_t* source, unsi
   const size_t row_bytes = static_cast<size_t>(width) * depth;
   for (unsigned i = 0; i < destination_height; ++i) {
     const ResampleWindow& window = weights.windows[i];
-    const unsigned taps = window_taps(window);
     const uint8_t* top = source + static_cast<size_t>(window.left) * row_bytes;
     uint8_t* out = destination + i * row_bytes;
     for (unsigned x = 0; x < width; ++x) {
-      uint8_t* pixel = out + static_cast<size_t>(x) * depth;
-      for (unsigned c = 0; c < depth; ++c) {
-        if (repeats_channel_0(c, grey)) {
-          pixel[c] = pixel[0];
-          continue;
-        }
-        const uint8_t* first = top + static_cast<size_t>(x) * depth + source_channel(c, grey);
-        double sum = 0.0;
-        for (unsigned k = 0; k < taps; ++k) sum += first[k * row_bytes] * window.weights[k];
-        pixel[c] = sample_to_byte(sum);
-      }
+      const size_t at = static_cast<size_t>(x) * depth;
+      filter_pixel(window, top + at, row_bytes, depth, grey, out + at);
     }
   }
 }
