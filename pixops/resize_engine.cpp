@@ -158,28 +158,52 @@ int grey_channel(const ResizeEngine& engine, unsigned depth) {
 
 bool valid_depth(unsigned depth) { return depth >= 1 && depth <= 4; }
 
-// The vector passes of one instruction set.
-struct VectorPassSet {
-  void (*horizontal)(const ResampleWeights&, const uint8_t*, size_t, unsigned, unsigned, uint8_t*,
-                     unsigned);
-  void (*vertical)(const ResampleWeights&, uint32_t, uint32_t, const uint8_t*, int32_t, size_t,
-                   uint8_t*);
-};
+// The vector passes of one instruction set for one depth and channel mode.
+// They filter every channel on its own; grey mode then equals copying the
+// selected channel's byte over the three colour bytes (that byte is the very
+// sum grey mode stores there), so each pass ends with that copy over what it
+// made.
+class VectorPath {
+ public:
+  VectorPath(const ResizeEngine& engine, ResizePath path, unsigned depth)
+      : horizontal_(path == ResizePath::avx2 ? detail::horizontal_pass_avx2
+                                             : detail::horizontal_pass_sse41),
+        vertical_(path == ResizePath::avx2 ? detail::vertical_pass_avx2
+                                           : detail::vertical_pass_sse41),
+        depth_(depth),
+        grey_(grey_channel(engine, depth)) {}
 
-const VectorPassSet& vector_passes(ResizePath path) {
-  static const VectorPassSet sse41 = {detail::horizontal_pass_sse41, detail::vertical_pass_sse41};
-  static const VectorPassSet avx2 = {detail::horizontal_pass_avx2, detail::vertical_pass_avx2};
-  return path == ResizePath::avx2 ? avx2 : sse41;
-}
-
-// The vector passes filter every channel on its own; grey mode then equals
-// copying the selected channel's byte over the three colour bytes, since that
-// byte is the very sum grey mode stores there.
-void spread_grey(uint8_t* pixels, size_t count, unsigned depth, int grey) {
-  for (size_t p = 0; p < count; ++p, pixels += depth) {
-    pixels[0] = pixels[1] = pixels[2] = pixels[grey];
+  void horizontal(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+                  unsigned source_width, uint8_t* destination, unsigned destination_width) const {
+    horizontal_(weights, source, rows, source_width, depth_, destination, destination_width);
+    spread_grey(destination, rows * destination_width);
   }
-}
+
+  // Output rows [begin, end) of rows `width` pixels wide; source row r is read
+  // at source + (r - source_first) rows.
+  void vertical(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+                const uint8_t* source, int32_t source_first, unsigned width,
+                uint8_t* destination) const {
+    vertical_(weights, begin, end, source, source_first, static_cast<size_t>(width) * depth_,
+              destination);
+    spread_grey(destination, static_cast<size_t>(end - begin) * width);
+  }
+
+ private:
+  void spread_grey(uint8_t* pixels, size_t count) const {
+    if (grey_ < 0) return;
+    for (size_t p = 0; p < count; ++p, pixels += depth_) {
+      pixels[0] = pixels[1] = pixels[2] = pixels[grey_];
+    }
+  }
+
+  void (*horizontal_)(const ResampleWeights&, const uint8_t*, size_t, unsigned, unsigned,
+                      uint8_t*, unsigned);
+  void (*vertical_)(const ResampleWeights&, uint32_t, uint32_t, const uint8_t*, int32_t, size_t,
+                    uint8_t*);
+  unsigned depth_;
+  int grey_;
+};
 
 // The same-size request: a plain copy, no filtering.
 Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
@@ -203,8 +227,7 @@ void widen_in_bands(const ResizeEngine& engine, ResizePath path, const uint8_t* 
                     uint8_t* destination, unsigned width, unsigned height) {
   const ResampleWeights columns(engine.filter, height, source_height);
   const ResampleWeights rows(engine.filter, width, source_width);
-  const VectorPassSet& passes = vector_passes(path);
-  const int grey = grey_channel(engine, depth);
+  const VectorPath passes(engine, path, depth);
   const size_t band_row = static_cast<size_t>(source_width) * depth;
   const size_t out_row = static_cast<size_t>(width) * depth;
   size_t band_rows = (kBandBytes / band_row) & ~size_t(3);
@@ -213,12 +236,9 @@ void widen_in_bands(const ResizeEngine& engine, ResizePath path, const uint8_t* 
   for (uint32_t first = 0; first < height;) {
     const uint32_t end =
         height - first < band_rows ? height : first + static_cast<uint32_t>(band_rows);
-    const size_t count = end - first;
-    passes.vertical(columns, first, end, source, 0, band_row, band.get());
-    if (grey >= 0) spread_grey(band.get(), count * source_width, depth, grey);
-    uint8_t* out = destination + first * out_row;
-    passes.horizontal(rows, band.get(), count, source_width, depth, out, width);
-    if (grey >= 0) spread_grey(out, count * width, depth, grey);
+    passes.vertical(columns, first, end, source, 0, source_width, band.get());
+    passes.horizontal(rows, band.get(), end - first, source_width, destination + first * out_row,
+                      width);
     first = end;
   }
 }
@@ -231,8 +251,7 @@ void narrow_in_bands(const ResizeEngine& engine, ResizePath path, const uint8_t*
                      uint8_t* destination, unsigned width, unsigned height) {
   const ResampleWeights rows(engine.filter, width, source_width);
   const ResampleWeights columns(engine.filter, height, source_height);
-  const VectorPassSet& passes = vector_passes(path);
-  const int grey = grey_channel(engine, depth);
+  const VectorPath passes(engine, path, depth);
   const size_t in_row = static_cast<size_t>(source_width) * depth;
   const size_t band_row = static_cast<size_t>(width) * depth;
   // One window always fits: no window is longer than window_size rows.
@@ -260,14 +279,11 @@ void narrow_in_bands(const ResizeEngine& engine, ResizePath path, const uint8_t*
     if (high >= held_end) {
       const size_t count = static_cast<size_t>(high + 1 - held_end);
       uint8_t* made = band.get() + (held_end - held_first) * band_row;
-      passes.horizontal(rows, source + held_end * in_row, count, source_width, depth, made, width);
-      if (grey >= 0) spread_grey(made, count * width, depth, grey);
+      passes.horizontal(rows, source + held_end * in_row, count, source_width, made, width);
       held_end = high + 1;
     }
-    uint8_t* out = destination + first * band_row;
-    passes.vertical(columns, first, end, band.get(), static_cast<int32_t>(held_first), band_row,
-                    out);
-    if (grey >= 0) spread_grey(out, static_cast<size_t>(end - first) * width, depth, grey);
+    passes.vertical(columns, first, end, band.get(), static_cast<int32_t>(held_first), width,
+                    destination + first * band_row);
     first = end;
   }
 }
@@ -281,15 +297,13 @@ void horizontal_pass_on_path(const ResizeEngine& engine, ResizePath path, const 
                              uint8_t* destination, unsigned destination_width) {
   if (!valid_depth(depth) || rows == 0 || source_width == 0 || destination_width == 0) return;
   const ResampleWeights weights(engine.filter, destination_width, source_width);
-  const int grey = grey_channel(engine, depth);
   if (path == ResizePath::scalar) {
     horizontal_scalar(weights, source, rows, source_width, depth, destination, destination_width,
-                      grey);
+                      grey_channel(engine, depth));
     return;
   }
-  vector_passes(path).horizontal(weights, source, rows, source_width, depth, destination,
-                                 destination_width);
-  if (grey >= 0) spread_grey(destination, rows * destination_width, depth, grey);
+  VectorPath(engine, path, depth)
+      .horizontal(weights, source, rows, source_width, destination, destination_width);
 }
 
 void vertical_pass_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
@@ -297,15 +311,13 @@ void vertical_pass_on_path(const ResizeEngine& engine, ResizePath path, const ui
                            uint8_t* destination, unsigned destination_height) {
   if (!valid_depth(depth) || width == 0 || source_height == 0 || destination_height == 0) return;
   const ResampleWeights weights(engine.filter, destination_height, source_height);
-  const int grey = grey_channel(engine, depth);
   if (path == ResizePath::scalar) {
-    vertical_scalar(weights, source, width, depth, destination, destination_height, grey);
+    vertical_scalar(weights, source, width, depth, destination, destination_height,
+                    grey_channel(engine, depth));
     return;
   }
-  vector_passes(path).vertical(weights, 0, destination_height, source, 0,
-                               static_cast<size_t>(width) * depth, destination);
-  if (grey >= 0)
-    spread_grey(destination, static_cast<size_t>(width) * destination_height, depth, grey);
+  VectorPath(engine, path, depth).vertical(weights, 0, destination_height, source, 0, width,
+                                           destination);
 }
 
 bool resize_path_supported(ResizePath path) {
