@@ -35,14 +35,19 @@ template <class Isa>
 struct VectorPasses {
   using V = typename Isa::V;
 
+  // The first 32-byte aligned double of storage that has 3 doubles to spare.
+  static double* aligned_32(double* storage) {
+    const uintptr_t p = reinterpret_cast<uintptr_t>(storage);
+    return storage + ((32 - p % 32) % 32) / sizeof(double);
+  }
+
   // Scratch of the horizontal pass: interleaved source rows (doubles aligned
   // for vector loads) and the packed output bytes of the same four rows.
   struct Scratch {
     Scratch(size_t in_samples, size_t out_samples)
-        : storage(new double[in_samples * 4 + 3]), packed(new uint32_t[out_samples]) {
-      const uintptr_t p = reinterpret_cast<uintptr_t>(storage);
-      lanes = storage + ((32 - p % 32) % 32) / sizeof(double);
-    }
+        : storage(new double[in_samples * 4 + 3]),
+          packed(new uint32_t[out_samples]),
+          lanes(aligned_32(storage)) {}
     ~Scratch() {
       delete[] storage;
       delete[] packed;
@@ -209,8 +214,7 @@ struct VectorPasses {
   struct Ring {
     Ring(uint32_t slots, size_t strip) : slots(slots), stride((strip + 3) & ~size_t(3)) {
       storage = new double[slots * stride + 3];
-      const uintptr_t p = reinterpret_cast<uintptr_t>(storage);
-      rows = storage + ((32 - p % 32) % 32) / sizeof(double);
+      rows = aligned_32(storage);
       held = new int64_t[slots];
       taps = new const double*[slots];
     }
