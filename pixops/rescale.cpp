@@ -24,9 +24,19 @@ GenericFilter* (*const kKernelMakers[])() = {
     make_kernel<Lanczos3Filter>, make_kernel<BSplineFilter>,
 };
 
+}  // namespace
+
+Fl_RGB_Image* rescale(const Fl_RGB_Image* image, unsigned width, unsigned height, unsigned filter) {
+  if (width == 0 || height == 0 || image == nullptr) return nullptr;
+  if (filter >= sizeof kKernelMakers / sizeof kKernelMakers[0]) return nullptr;
+  std::unique_ptr<GenericFilter> kernel(kKernelMakers[filter]());
+  ResizeEngine engine(kernel.get());
+  return engine.resize(image, width, height);
+}
+
 // The blur: shrink by `factor` with the bilinear kernel (a side shorter than
 // the factor becomes 10 pixels instead), then enlarge back with the B-spline.
-Fl_RGB_Image* shrink_and_enlarge(const Fl_RGB_Image* image, unsigned factor) {
+Fl_RGB_Image* resample_blur(const Fl_RGB_Image* image, unsigned factor) {
   if (image == nullptr) return nullptr;
   const unsigned f = factor == 0 ? 1 : factor;
   const unsigned width = static_cast<unsigned>(image->w());
@@ -43,22 +53,8 @@ Fl_RGB_Image* shrink_and_enlarge(const Fl_RGB_Image* image, unsigned factor) {
   return enlarge.resize(small.get(), width, height);
 }
 
-}  // namespace
-
-Fl_RGB_Image* rescale(const Fl_RGB_Image* image, unsigned width, unsigned height, unsigned filter) {
-  if (width == 0 || height == 0 || image == nullptr) return nullptr;
-  if (filter >= sizeof kKernelMakers / sizeof kKernelMakers[0]) return nullptr;
-  std::unique_ptr<GenericFilter> kernel(kKernelMakers[filter]());
-  ResizeEngine engine(kernel.get());
-  return engine.resize(image, width, height);
-}
-
-Fl_RGB_Image* resample_blur(const Fl_RGB_Image* image, unsigned factor) {
-  return shrink_and_enlarge(image, factor);
-}
-
 bool resample_blur_in_place(Fl_RGB_Image* image, unsigned factor) {
-  std::unique_ptr<Fl_RGB_Image> blurred(shrink_and_enlarge(image, factor));
+  std::unique_ptr<Fl_RGB_Image> blurred(resample_blur(image, factor));
   if (!blurred) return false;
   std::memcpy(detail::mutable_pixels(image), detail::pixels(blurred.get()),
               detail::image_bytes(image));
