@@ -177,6 +177,12 @@ uint64_t row_bytes(const Header& h) {
   }
 }
 
+// Pixel x of a 1-bit row, most significant bit first.
+unsigned bit_at(const unsigned char* row, uint32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+// Pixel k of a pair packed in `byte`, the high nibble first.
+unsigned nibble(unsigned byte, uint32_t k) { return (k & 1) ? byte & 15 : byte >> 4; }
+
 inline void put_rgb(unsigned char* dst, const unsigned char* rgb) {
   dst[0] = rgb[0];
   dst[1] = rgb[1];
@@ -190,11 +196,11 @@ void decode_row(const RowFormat& f, const Palette& pal, const unsigned char* src
   switch (f.bits) {
     case 1:
       for (uint32_t x = 0; x < n; ++x, dst += d)
-        put_rgb(dst, pal.rgb[(src[x >> 3] >> (7 - (x & 7))) & 1]);
+        put_rgb(dst, pal.rgb[bit_at(src, x)]);
       break;
     case 4:
       for (uint32_t x = 0; x < n; ++x, dst += d)
-        put_rgb(dst, pal.rgb[(x & 1) ? src[x >> 1] & 15 : src[x >> 1] >> 4]);
+        put_rgb(dst, pal.rgb[nibble(src[x >> 1], x)]);
       break;
     case 8: {
       const unsigned last = pal.count > 0 ? pal.count - 1 : 0;
@@ -269,7 +275,7 @@ void decode_mask(const Input& in, uint64_t pos, const Rows& rows) {
     const uint32_t held = pixels_held(1, std::min(in.left(pos), mask_bytes), rows.w);
     unsigned char* alpha = rows.buffer + uint64_t(y) * rows.w * rows.d + 3;
     for (uint32_t x = 0; x < rows.w; ++x, alpha += rows.d) {
-      const bool opaque = x < held && !((*in.at(pos + (x >> 3)) >> (7 - (x & 7))) & 1);
+      const bool opaque = x < held && !bit_at(in.at(pos), x);
       *alpha = opaque ? 255 : 0;
     }
   }
@@ -298,7 +304,7 @@ void decode_rle(const Input& in, uint64_t pos, bool four_bit, const Palette& pal
       const uint32_t n = std::min(a, w - x);
       unsigned char* dst = rows.row(r) + uint64_t(x) * 3;
       for (uint32_t k = 0; k < n; ++k, dst += 3)
-        put_rgb(dst, four_bit ? colour((k & 1) ? b & 15 : b >> 4) : colour(b));
+        put_rgb(dst, colour(four_bit ? nibble(b, k) : b));
       x += n;
     } else if (b == 0) {
       x = 0;
@@ -321,8 +327,7 @@ void decode_rle(const Input& in, uint64_t pos, bool four_bit, const Palette& pal
       const unsigned char* src = in.at(pos);
       unsigned char* dst = rows.row(r) + uint64_t(x) * 3;
       for (uint32_t k = 0; k < n; ++k, dst += 3)
-        put_rgb(dst, four_bit ? colour((k & 1) ? src[k >> 1] & 15 : src[k >> 1] >> 4)
-                              : colour(src[k]));
+        put_rgb(dst, colour(four_bit ? nibble(src[k >> 1], k) : src[k]));
       x += n;
       if (held < b) break;
       pos += bytes + (bytes & 1);
