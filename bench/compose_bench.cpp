@@ -97,21 +97,27 @@ void BM_fold_grey_alpha(benchmark::State& state) {
 }
 BENCHMARK(BM_fold_grey_alpha)->Arg(0)->Arg(1)->ArgName("packed")->Unit(benchmark::kMicrosecond);
 
-void BM_fill_polygon(benchmark::State& state) {
-  const std::vector<pixops::Point> star = star_points();
+// Times draw(image) on a black RGB frame.
+template <typename Draw>
+void time_drawing(benchmark::State& state, Draw draw) {
   std::vector<unsigned char> bytes(pixels() * 3, 0);
   Fl_RGB_Image image(bytes.data(), kWidth, kHeight, 3, 0);
-  for (auto _ : state)
-    pixops::fill_polygon(&image, star.data(), unsigned(star.size()), 0xf0b030ffu);
+  for (auto _ : state) draw(&image);
+}
+
+void BM_fill_polygon(benchmark::State& state) {
+  const std::vector<pixops::Point> star = star_points();
+  time_drawing(state, [&](Fl_RGB_Image* image) {
+    pixops::fill_polygon(image, star.data(), unsigned(star.size()), 0xf0b030ffu);
+  });
 }
 BENCHMARK(BM_fill_polygon)->Unit(benchmark::kMillisecond);
 
 void BM_fill_polygon_smooth(benchmark::State& state) {
   const std::vector<pixops::Point> star = star_points();
-  std::vector<unsigned char> bytes(pixels() * 3, 0);
-  Fl_RGB_Image image(bytes.data(), kWidth, kHeight, 3, 0);
-  for (auto _ : state)
-    pixops::fill_polygon_smooth(&image, star.data(), unsigned(star.size()), 0xf0b030ffu);
+  time_drawing(state, [&](Fl_RGB_Image* image) {
+    pixops::fill_polygon_smooth(image, star.data(), unsigned(star.size()), 0xf0b030ffu);
+  });
 }
 BENCHMARK(BM_fill_polygon_smooth)->Unit(benchmark::kMillisecond);
 
@@ -137,22 +143,20 @@ void lines(Draw draw) {
 }
 
 void BM_draw_line_aa(benchmark::State& state) {
-  std::vector<unsigned char> bytes(pixels() * 3, 0);
-  Fl_RGB_Image image(bytes.data(), kWidth, kHeight, 3, 0);
-  for (auto _ : state)
+  time_drawing(state, [](Fl_RGB_Image* image) {
     lines([&](int x0, int y0, int x1, int y1) {
-      pixops::draw_line_aa(&image, x0, y0, x1, y1, 0xffffffc0u);
+      pixops::draw_line_aa(image, x0, y0, x1, y1, 0xffffffc0u);
     });
+  });
 }
 BENCHMARK(BM_draw_line_aa)->Unit(benchmark::kMillisecond);
 
 void BM_draw_thick_line(benchmark::State& state) {
-  std::vector<unsigned char> bytes(pixels() * 3, 0);
-  Fl_RGB_Image image(bytes.data(), kWidth, kHeight, 3, 0);
-  for (auto _ : state)
+  time_drawing(state, [](Fl_RGB_Image* image) {
     lines([&](int x0, int y0, int x1, int y1) {
-      pixops::draw_thick_line(&image, x0, y0, x1, y1, 3.0f, 0xffffffc0u);
+      pixops::draw_thick_line(image, x0, y0, x1, y1, 3.0f, 0xffffffc0u);
     });
+  });
 }
 BENCHMARK(BM_draw_thick_line)->Unit(benchmark::kMillisecond);
 
