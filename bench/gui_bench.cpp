@@ -39,11 +39,16 @@ const KeySpec& key_a() {
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
 
+// /proc/PID/NAME opened for reading, or null.
+FILE* open_proc(pid_t pid, const char* name) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/%s", static_cast<int>(pid), name);
+  return fopen(path, "r");
+}
+
 // Process CPU time (user + system) in milliseconds and resident set in KiB.
 double cpu_ms(pid_t pid) {
-  char path[64];
-  snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  FILE* file = fopen(path, "r");
+  FILE* file = open_proc(pid, "stat");
   if (file == nullptr) return -1;
   unsigned long user = 0, system = 0;
   // Fields 14 and 15 after the command name in parentheses.
@@ -54,9 +59,7 @@ double cpu_ms(pid_t pid) {
 }
 
 double rss_kib(pid_t pid) {
-  char path[64];
-  snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
-  FILE* file = fopen(path, "r");
+  FILE* file = open_proc(pid, "status");
   if (file == nullptr) return -1;
   char line[256];
   double kib = -1;
