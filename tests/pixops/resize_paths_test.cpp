@@ -34,6 +34,14 @@ std::vector<std::unique_ptr<GenericFilter>> all_kernels() {
   return kernels;
 }
 
+// The engine's resize of source on `path` gives the scalar path's bytes.
+testing::AssertionResult matches_scalar(const ResizeEngine& engine, const Fl_RGB_Image* source,
+                                        unsigned width, unsigned height, ResizePath path) {
+  ImagePtr expected(resize_on_path(engine, source, width, height, ResizePath::scalar));
+  ImagePtr actual(resize_on_path(engine, source, width, height, path));
+  return same_image(expected.get(), actual.get());
+}
+
 // Single-channel settings: off, and grey from green or (depth 4) alpha.
 const std::pair<bool, uint8_t> kModes[] = {{false, 0}, {true, 1}, {true, 3}};
 
@@ -65,11 +73,8 @@ TEST(ResizePaths, EveryPathGivesTheScalarBytes) {
           for (const auto& target : targets) {
             for (const auto& mode : kModes) {
               engine.set_single_channel(mode.first, mode.second);
-              ImagePtr expected(resize_on_path(engine, source.get(), target.first, target.second,
-                                               ResizePath::scalar));
-              ImagePtr actual(
-                  resize_on_path(engine, source.get(), target.first, target.second, p.path));
-              ASSERT_TRUE(same_image(expected.get(), actual.get()))
+              ASSERT_TRUE(
+                  matches_scalar(engine, source.get(), target.first, target.second, p.path))
                   << p.name << " width " << kernel->width << " depth " << depth << " "
                   << source_size.first << "x" << source_size.second << " -> " << target.first << "x"
                   << target.second << " grey " << mode.first << int(mode.second);
@@ -104,10 +109,7 @@ TEST(ResizePaths, LargerImagesMatchToo) {
       ResizeEngine engine(kernel);
       for (const Case& c : cases) {
         ImagePtr source = make_pattern(c.width, c.height, c.depth, c.width + c.depth);
-        ImagePtr expected(
-            resize_on_path(engine, source.get(), c.out_width, c.out_height, ResizePath::scalar));
-        ImagePtr actual(resize_on_path(engine, source.get(), c.out_width, c.out_height, p.path));
-        ASSERT_TRUE(same_image(expected.get(), actual.get()))
+        ASSERT_TRUE(matches_scalar(engine, source.get(), c.out_width, c.out_height, p.path))
             << p.name << " " << c.width << "x" << c.height << "x" << c.depth << " -> "
             << c.out_width << "x" << c.out_height;
       }
@@ -130,10 +132,7 @@ TEST(ResizePaths, BandsOfWideImagesMatch) {
       ImagePtr source = make_pattern(c.width, c.height, 4, c.height);
       for (const auto& mode : {kModes[0], kModes[1]}) {
         engine.set_single_channel(mode.first, mode.second);
-        ImagePtr expected(
-            resize_on_path(engine, source.get(), c.out_width, c.out_height, ResizePath::scalar));
-        ImagePtr actual(resize_on_path(engine, source.get(), c.out_width, c.out_height, p.path));
-        ASSERT_TRUE(same_image(expected.get(), actual.get()))
+        ASSERT_TRUE(matches_scalar(engine, source.get(), c.out_width, c.out_height, p.path))
             << p.name << " " << c.width << "x" << c.height << " -> " << c.out_width << "x"
             << c.out_height << " grey " << mode.first;
       }
