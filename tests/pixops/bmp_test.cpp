@@ -119,6 +119,16 @@ Bmp rgb24(int32_t width, int32_t height, Bytes pixels) {
   return b;
 }
 
+// A paletted file of `bits` bits whose colours-used field counts `colours`.
+Bmp paletted(int32_t width, int32_t height, unsigned bits, Bytes pixels,
+             const std::vector<uint32_t>& colours) {
+  Bmp b = rgb24(width, height, std::move(pixels));
+  b.bits = bits;
+  b.colours_used = static_cast<uint32_t>(colours.size());
+  b.extra = palette(colours);
+  return b;
+}
+
 }  // namespace
 
 TEST(DecodeBmp, RefusesWhatItCannotDecode) {
@@ -232,10 +242,7 @@ TEST(DecodeBmp, SixteenBitComponentsWidenWithZeroLowBits) {
 
 TEST(DecodeBmp, PaletteIndexes) {
   // 8-bit: indexes at or beyond the colours-used count take its last entry.
-  Bmp b8 = rgb24(4, 1, {3, 15, 16, 255});
-  b8.bits = 8;
-  b8.colours_used = 16;
-  b8.extra = palette(ramp(16));
+  const Bmp b8 = paletted(4, 1, 8, {3, 15, 16, 255}, ramp(16));
   const Decoded img8 = decode(b8.build());
   ASSERT_TRUE(img8.image);
   EXPECT_EQ(img8.d, 3);
@@ -243,10 +250,7 @@ TEST(DecodeBmp, PaletteIndexes) {
   for (int x = 1; x < 4; ++x) EXPECT_EQ(img8.at(x, 0), 0xF0000Fu) << x;
 
   // 4-bit: nibbles high first; entries beyond the palette are black.
-  Bmp b4 = rgb24(3, 1, {0x12, 0x70, 0, 0});
-  b4.bits = 4;
-  b4.colours_used = 4;
-  b4.extra = palette(ramp(4));
+  const Bmp b4 = paletted(3, 1, 4, {0x12, 0x70, 0, 0}, ramp(4));
   const Decoded img4 = decode(b4.build());
   EXPECT_EQ(img4.at(0, 0), 0x100001u);
   EXPECT_EQ(img4.at(1, 0), 0x200002u);
@@ -254,10 +258,7 @@ TEST(DecodeBmp, PaletteIndexes) {
 
   // More than 256 entries: the first 256 are kept and the read position
   // moves past all of them (here, to the pixels; the offset field is 0).
-  Bmp big = rgb24(1, 1, {200, 0, 0, 0});
-  big.bits = 8;
-  big.colours_used = 300;
-  big.extra = palette(ramp(300));
+  Bmp big = paletted(1, 1, 8, {200, 0, 0, 0}, ramp(300));
   big.zero_offset = true;
   EXPECT_EQ(decode(big.build()).at(0, 0), 0x8000C8u);
 }
@@ -494,10 +495,7 @@ TEST(DecodeBmp, TruncatedDataGiveTheImageDecodedSoFar) {
   EXPECT_EQ(cut.at(1, 0), 0u);
 
   // Cut inside the palette: an image, all black.
-  Bmp pal = rgb24(2, 1, {0, 1, 0, 0});
-  pal.bits = 8;
-  pal.colours_used = 2;
-  pal.extra = palette({0x112233, 0x445566});
+  const Bmp pal = paletted(2, 1, 8, {0, 1, 0, 0}, {0x112233, 0x445566});
   Bytes pal_file = pal.build();
   pal_file.resize(54 + 6);
   const Decoded pal_cut = decode(pal_file);
