@@ -2,6 +2,7 @@
 // (tests/data/bmp, made by tools/make_bmp_corpus.py) against the pixels the
 // writers' own readers return, and the public BMP suite (tests/data/bmpsuite)
 // against its reference pictures.
+#include "bmp_exact_input.h"
 #include "pixops/pixops.h"
 
 #include <FL/Fl_Image.H>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -28,14 +28,8 @@ Bytes read_file(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Decodes from a heap copy of exactly the file's size, so AddressSanitizer
-// catches a read past its end.
 std::unique_ptr<Fl_RGB_Image> decode_file(const std::string& path) {
-  const Bytes data = read_file(path);
-  std::unique_ptr<unsigned char[]> copy(new unsigned char[data.size() + 1]);
-  std::memcpy(copy.get(), data.data(), data.size());
-  return std::unique_ptr<Fl_RGB_Image>(
-      pixops::decode_bmp(copy.get(), static_cast<uint32_t>(data.size())));
+  return decode_exact(read_file(path));
 }
 
 // Any image as RGBA: grey is spread to R, G, B; a missing alpha is 255.

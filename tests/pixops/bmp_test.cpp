@@ -1,12 +1,12 @@
 // decode_bmp on small hand-built files: header variants, every bit depth,
 // palettes, masks, RLE and what is refused or cut short.
+#include "bmp_exact_input.h"
 #include "pixops/pixops.h"
 
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -93,13 +93,9 @@ struct Decoded {
   }
 };
 
-// Decodes from a heap copy of exactly data.size() bytes, so that a read
-// past the end is caught by AddressSanitizer.
 Decoded decode(const Bytes& data) {
-  std::unique_ptr<unsigned char[]> copy(new unsigned char[data.size()]);
-  if (!data.empty()) std::memcpy(copy.get(), data.data(), data.size());
   Decoded out;
-  out.image.reset(pixops::decode_bmp(copy.get(), static_cast<uint32_t>(data.size())));
+  out.image = decode_exact(data);
   if (out.image) {
     out.w = out.image->w();
     out.h = out.image->h();
