@@ -260,7 +260,6 @@ struct Rows {
 
 uint64_t decode_plain(const Input& in, uint64_t pos, const RowFormat& f, const Palette& pal,
                       const Rows& rows) {
-  if (f.row_bytes == 0) return pos;
   for (uint32_t i = 0; i < rows.h && pos < in.size(); ++i, pos += f.row_bytes) {
     const uint32_t n = pixels_held(f.bits, std::min(in.left(pos), f.row_bytes), rows.w);
     decode_row(f, pal, in.at(pos), n, rows.row(i), rows.d);
