@@ -76,33 +76,37 @@ struct Contender {
   Run run;
 };
 
-unsigned pixops_filter(Kernel k) {
-  switch (k) {
-    case Kernel::lanczos3:
-      return pixops::lanczos3;
-    case Kernel::bicubic:
-      return pixops::bicubic;
-    case Kernel::bilinear:
-      return pixops::bilinear;
-  }
-  return pixops::bilinear;
+template <class Filter>
+std::unique_ptr<pixops::GenericFilter> make_filter() {
+  return std::make_unique<Filter>();
 }
 
-std::unique_ptr<pixops::GenericFilter> pixops_kernel(Kernel k) {
-  switch (k) {
-    case Kernel::lanczos3:
-      return std::make_unique<pixops::Lanczos3Filter>();
-    case Kernel::bicubic:
-      return std::make_unique<pixops::BicubicFilter>();
-    case Kernel::bilinear:
-      return std::make_unique<pixops::BilinearFilter>();
-  }
-  return nullptr;
-}
+// Each implementation's name for a kernel, indexed by Kernel. stb has no
+// Lanczos kernel; Catmull-Rom is its sharpest. Its Mitchell is the same
+// B = C = 1/3 cubic as ours.
+struct KernelNames {
+  unsigned pixops_filter;
+  std::unique_ptr<pixops::GenericFilter> (*make)();
+  int pillow;  // Image.Resampling: LANCZOS 1, BILINEAR 2, BICUBIC 3
+  VipsKernel vips;
+  stbir_filter stb;
+  int opencv;
+};
+const KernelNames kKernelNames[] = {
+    {pixops::lanczos3, make_filter<pixops::Lanczos3Filter>, 1, VIPS_KERNEL_LANCZOS3,
+     STBIR_FILTER_CATMULLROM, cv::INTER_LANCZOS4},
+    {pixops::bicubic, make_filter<pixops::BicubicFilter>, 3, VIPS_KERNEL_MITCHELL,
+     STBIR_FILTER_MITCHELL, cv::INTER_CUBIC},
+    {pixops::bilinear, make_filter<pixops::BilinearFilter>, 2, VIPS_KERNEL_LINEAR,
+     STBIR_FILTER_TRIANGLE, cv::INTER_LINEAR},
+};
+
+const KernelNames& names_of(Kernel k) { return kKernelNames[static_cast<int>(k)]; }
 
 Run ours(const Fl_RGB_Image* image, const Case& c) {
   return [image, c] {
-    Fl_RGB_Image* out = pixops::rescale(image, c.out_width, c.out_height, pixops_filter(c.kernel));
+    Fl_RGB_Image* out =
+        pixops::rescale(image, c.out_width, c.out_height, names_of(c.kernel).pixops_filter);
     if (out == nullptr) std::abort();
     delete out;
   };
@@ -110,7 +114,7 @@ Run ours(const Fl_RGB_Image* image, const Case& c) {
 
 Run ours_on(pixops::detail::ResizePath path, const Fl_RGB_Image* image, const Case& c) {
   return [path, image, c] {
-    std::unique_ptr<pixops::GenericFilter> kernel = pixops_kernel(c.kernel);
+    std::unique_ptr<pixops::GenericFilter> kernel = names_of(c.kernel).make();
     pixops::ResizeEngine engine(kernel.get());
     Fl_RGB_Image* out =
         pixops::detail::resize_on_path(engine, image, c.out_width, c.out_height, path);
@@ -122,16 +126,13 @@ Run ours_on(pixops::detail::ResizePath path, const Fl_RGB_Image* image, const Ca
 // Pillow, in this process through the embedded interpreter; only the resize
 // call is timed. Pillow resizes RGBA through premultiplied alpha.
 Run pillow(peers::PythonPeer& peer, const std::vector<unsigned char>& bytes, const Case& c) {
-  const int filter = c.kernel == Kernel::lanczos3  ? 1   // Image.Resampling.LANCZOS
-                     : c.kernel == Kernel::bicubic ? 3   // BICUBIC
-                                                   : 2;  // BILINEAR
   peer.set_bytes("data", bytes.data(), bytes.size());
   peer.set_int("depth", c.depth);
   peer.set_int("w", c.width);
   peer.set_int("h", c.height);
   peer.set_int("out_w", c.out_width);
   peer.set_int("out_h", c.out_height);
-  peer.set_int("kernel", filter);
+  peer.set_int("kernel", names_of(c.kernel).pillow);
   if (!peer.exec("from PIL import Image\n"
                  "source = Image.frombytes('RGBA' if depth == 4 else 'RGB', (w, h), data)\n"
                  "def run():\n"
@@ -145,9 +146,7 @@ Run pillow(peers::PythonPeer& peer, const std::vector<unsigned char>& bytes, con
 }
 
 Run libvips(const std::vector<unsigned char>& bytes, const Case& c) {
-  const VipsKernel kernel = c.kernel == Kernel::lanczos3  ? VIPS_KERNEL_LANCZOS3
-                            : c.kernel == Kernel::bicubic ? VIPS_KERNEL_MITCHELL
-                                                          : VIPS_KERNEL_LINEAR;
+  const VipsKernel kernel = names_of(c.kernel).vips;
   return [&bytes, c, kernel] {
     VipsImage* in = vips_image_new_from_memory(bytes.data(), bytes.size(), c.width, c.height,
                                                c.depth, VIPS_FORMAT_UCHAR);
@@ -166,12 +165,8 @@ Run libvips(const std::vector<unsigned char>& bytes, const Case& c) {
   };
 }
 
-// stb has no Lanczos kernel; Catmull-Rom is its sharpest. Its Mitchell is the
-// same B = C = 1/3 cubic as ours.
 Run stb(const std::vector<unsigned char>& bytes, const Case& c) {
-  const stbir_filter filter = c.kernel == Kernel::lanczos3  ? STBIR_FILTER_CATMULLROM
-                              : c.kernel == Kernel::bicubic ? STBIR_FILTER_MITCHELL
-                                                            : STBIR_FILTER_TRIANGLE;
+  const stbir_filter filter = names_of(c.kernel).stb;
   return [&bytes, c, filter] {
     std::unique_ptr<unsigned char[]> out(
         new unsigned char[size_t(c.out_width) * c.out_height * c.depth]);
@@ -186,9 +181,7 @@ Run stb(const std::vector<unsigned char>& bytes, const Case& c) {
 // OpenCV's resize does not widen its kernels when reducing (no prefiltering),
 // so its reductions do less work than a filtered resize.
 Run opencv(const std::vector<unsigned char>& bytes, const Case& c) {
-  const int interpolation = c.kernel == Kernel::lanczos3  ? cv::INTER_LANCZOS4
-                            : c.kernel == Kernel::bicubic ? cv::INTER_CUBIC
-                                                          : cv::INTER_LINEAR;
+  const int interpolation = names_of(c.kernel).opencv;
   return [&bytes, c, interpolation] {
     const cv::Mat in(c.height, c.width, CV_8UC(c.depth), const_cast<unsigned char*>(bytes.data()));
     cv::Mat out;
