@@ -11,10 +11,8 @@ cd "$(dirname "$0")/.."
 target=${1:?usage: tools/fuzz.sh TARGET [libFuzzer options...]}
 shift
 tools/deps.sh build fuzz
-declare -A SEEDS=(
-  [bmp]="tests/data/bmp tests/data/bmpsuite/g tests/data/bmpsuite/q tests/data/bmpsuite/b"
-)
-[[ -n "${SEEDS[$target]+x}" ]] || { echo "fuzz.sh: unknown target '$target'" >&2; exit 2; }
+seed_list=tests/fuzz/$target.seeds  # seed folders, one a line, shared with ctest's replay
+[[ -f $seed_list ]] || { echo "fuzz.sh: unknown target '$target'" >&2; exit 2; }
 export BUILD_DIR=${BUILD_DIR:-build-fuzz}
 CC=clang-14 CXX=clang++-14 tools/build.sh -DPIXOPS_SANITIZE=ON -DPIXOPS_FUZZ=ON -DTASTOMAT_APP=OFF
 mkdir -p "$BUILD_DIR/corpus/$target" "$BUILD_DIR/crashes/$target"
@@ -22,7 +20,8 @@ root=$(pwd)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 seeds=()
-for dir in "tests/fuzz/corpus/$target" ${SEEDS[$target]}; do seeds+=("$root/$dir"); done
+mapfile -t seed_dirs < "$seed_list"
+for dir in "tests/fuzz/corpus/$target" "${seed_dirs[@]}"; do seeds+=("$root/$dir"); done
 dict=()
 [[ -f tests/fuzz/$target.dict ]] && dict=(-dict="$root/tests/fuzz/$target.dict")
 cd "$BUILD_DIR"  # -jobs writes its logs into the current folder
