@@ -74,7 +74,6 @@ class Input {
 
 struct Header {
   int64_t info_size = 0;
-  bool windows = false;
   int64_t width = 0;
   int64_t height = 0;  // absolute value of the stored height
   bool top_down = false;
@@ -82,12 +81,13 @@ struct Header {
   uint32_t compression = 0;  // low 16 bits of the field
   uint32_t image_size = 0;
   uint32_t colours_used = 0;
+  // Smaller headers are read as the 12-byte core header.
+  bool windows() const { return info_size >= 40; }
 };
 
 bool read_header(const Input& in, Header* h) {
   h->info_size = in.s32(14);
-  h->windows = h->info_size >= 40;
-  if (h->windows) {
+  if (h->windows()) {
     if (!in.has(14, 36)) return false;
     h->width = in.s32(18);
     int64_t height = in.s32(22);
@@ -110,7 +110,7 @@ uint64_t pad4(uint64_t n) { return (n + 3) & ~uint64_t(3); }
 // Icon layout: the declared height counts the colour rows and as many 1-bit
 // mask rows, and the image data size covers both.
 bool has_mask(const Header& h) {
-  if (!h.windows || h.compression != 0 || h.bits < 8 || h.width <= 32 / h.bits) return false;
+  if (!h.windows() || h.compression != 0 || h.bits < 8 || h.width <= 32 / h.bits) return false;
   const uint64_t w = static_cast<uint64_t>(h.width);
   const uint64_t pair = pad4(h.bits / 8 * w) + pad4((w + 7) / 8);
   const uint64_t total = 2 * uint64_t(h.image_size);
@@ -151,7 +151,7 @@ bool is_565(const Input& in, const Header& h, uint64_t* pos) {
   if (h.info_size >= 52) {
     at = 54;
   } else {
-    if (h.windows && h.compression == kBitFields) at = 14 + static_cast<uint64_t>(h.info_size);
+    if (h.windows() && h.compression == kBitFields) at = 14 + static_cast<uint64_t>(h.info_size);
     *pos += 4;
   }
   return in.u32(at) == 0xF800;
