@@ -166,16 +166,13 @@ bool valid_depth(unsigned depth) { return depth >= 1 && depth <= 4; }
 class VectorPath {
  public:
   VectorPath(const ResizeEngine& engine, ResizePath path, unsigned depth)
-      : horizontal_(path == ResizePath::avx2 ? detail::horizontal_pass_avx2
-                                             : detail::horizontal_pass_sse41),
-        vertical_(path == ResizePath::avx2 ? detail::vertical_pass_avx2
-                                           : detail::vertical_pass_sse41),
+      : passes_(path == ResizePath::avx2 ? detail::kAvx2Passes : detail::kSse41Passes),
         depth_(depth),
         grey_(grey_channel(engine, depth)) {}
 
   void horizontal(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                   unsigned source_width, uint8_t* destination, unsigned destination_width) const {
-    horizontal_(weights, source, rows, source_width, depth_, destination, destination_width);
+    passes_.horizontal(weights, source, rows, source_width, depth_, destination, destination_width);
     spread_grey(destination, rows * destination_width);
   }
 
@@ -184,8 +181,8 @@ class VectorPath {
   void vertical(const ResampleWeights& weights, uint32_t begin, uint32_t end,
                 const uint8_t* source, int32_t source_first, unsigned width,
                 uint8_t* destination) const {
-    vertical_(weights, begin, end, source, source_first, static_cast<size_t>(width) * depth_,
-              destination);
+    passes_.vertical(weights, begin, end, source, source_first,
+                     static_cast<size_t>(width) * depth_, destination);
     spread_grey(destination, static_cast<size_t>(end - begin) * width);
   }
 
@@ -197,10 +194,7 @@ class VectorPath {
     }
   }
 
-  void (*horizontal_)(const ResampleWeights&, const uint8_t*, size_t, unsigned, unsigned,
-                      uint8_t*, unsigned);
-  void (*vertical_)(const ResampleWeights&, uint32_t, uint32_t, const uint8_t*, int32_t, size_t,
-                    uint8_t*);
+  const detail::VectorPassSet& passes_;
   unsigned depth_;
   int grey_;
 };

@@ -46,17 +46,6 @@ struct Avx2 {
 
 }  // namespace
 
-void horizontal_pass_avx2(const ResampleWeights& weights, const uint8_t* source, size_t rows,
-                          unsigned source_width, unsigned depth, uint8_t* destination,
-                          unsigned destination_width) {
-  VectorPasses<Avx2>::horizontal(weights, source, rows, source_width, depth, destination,
-                                 destination_width);
-}
-
-void vertical_pass_avx2(const ResampleWeights& weights, uint32_t begin, uint32_t end,
-                        const uint8_t* source, int32_t source_first, size_t row_bytes,
-                        uint8_t* destination) {
-  VectorPasses<Avx2>::vertical(weights, begin, end, source, source_first, row_bytes, destination);
-}
+const VectorPassSet kAvx2Passes = {VectorPasses<Avx2>::horizontal, VectorPasses<Avx2>::vertical};
 
 }  // namespace pixops::detail

@@ -57,18 +57,18 @@ static inline unsigned window_taps(const ResampleWindow& window) {
 // the row_bytes byte columns alike (channels do not mix vertically) and makes
 // output rows [begin, end) into destination (output row begin first), reading
 // source row r at source + (r - source_first) * row_bytes.
-void horizontal_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t rows,
-                           unsigned source_width, unsigned depth, uint8_t* destination,
-                           unsigned destination_width);
-void vertical_pass_sse41(const ResampleWeights& weights, uint32_t begin, uint32_t end,
-                         const uint8_t* source, int32_t source_first, size_t row_bytes,
-                         uint8_t* destination);
-void horizontal_pass_avx2(const ResampleWeights& weights, const uint8_t* source, size_t rows,
-                          unsigned source_width, unsigned depth, uint8_t* destination,
-                          unsigned destination_width);
-void vertical_pass_avx2(const ResampleWeights& weights, uint32_t begin, uint32_t end,
-                        const uint8_t* source, int32_t source_first, size_t row_bytes,
-                        uint8_t* destination);
+struct VectorPassSet {
+  void (*horizontal)(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+                     unsigned source_width, unsigned depth, uint8_t* destination,
+                     unsigned destination_width);
+  void (*vertical)(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+                   const uint8_t* source, int32_t source_first, size_t row_bytes,
+                   uint8_t* destination);
+};
+
+// One set per instruction set, each defined in its own file.
+extern const VectorPassSet kSse41Passes;
+extern const VectorPassSet kAvx2Passes;
 
 }  // namespace pixops::detail
 

@@ -51,17 +51,6 @@ struct Sse41 {
 
 }  // namespace
 
-void horizontal_pass_sse41(const ResampleWeights& weights, const uint8_t* source, size_t rows,
-                           unsigned source_width, unsigned depth, uint8_t* destination,
-                           unsigned destination_width) {
-  VectorPasses<Sse41>::horizontal(weights, source, rows, source_width, depth, destination,
-                                  destination_width);
-}
-
-void vertical_pass_sse41(const ResampleWeights& weights, uint32_t begin, uint32_t end,
-                         const uint8_t* source, int32_t source_first, size_t row_bytes,
-                         uint8_t* destination) {
-  VectorPasses<Sse41>::vertical(weights, begin, end, source, source_first, row_bytes, destination);
-}
+const VectorPassSet kSse41Passes = {VectorPasses<Sse41>::horizontal, VectorPasses<Sse41>::vertical};
 
 }  // namespace pixops::detail
