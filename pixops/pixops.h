@@ -10,8 +10,9 @@
 //   owns its buffer (alloc_array = 1); the caller deletes it. Null on failure.
 // - An `_in_place` operation rewrites the image's own buffer, calls uncache()
 //   and returns true; false on failure (the image is then left alone).
-// - Null images and images of width or height 0 are refused before anything is
-//   allocated, unless a function says otherwise.
+// - Unusable images are refused before anything is allocated, unless a function
+//   says otherwise: null images, images of width or height 0, images without a
+//   pixel buffer and images with padded rows (ld() other than 0 or w * d).
 // - Buffer sizes are computed in size_t with overflow checks: a request whose
 //   byte count does not fit is refused (null/false) instead of wrapping.
 // - Results are byte-exact: every operation fixes its precision (float or
@@ -38,75 +39,97 @@ void discard_image(Fl_RGB_Image** image);
 // ---- Solid and gradient images -------------------------------------------------
 
 // A width x height image of one colour. Depth 1 stores the alpha-scaled grey
-// mean, depth 2 (grey mean, alpha), depth 3 RGB, depth 4 RGBA. Null for a zero
-// size or depth 0.
+// mean, depth 2 (grey mean, alpha), depth 3 RGB, depth 4 RGBA. A new image
+// (the caller's); null for a zero size or a depth outside 1..4.
 Fl_RGB_Image* solid_image(unsigned width, unsigned height, unsigned depth, unsigned colour);
 
 // A top-to-bottom two-colour gradient; depth 4 when both alpha bytes are
 // non-zero, else 3. With dither and a height above 255 each pixel is darkened
-// by rand() noise. Never null for sizes that fit in memory (0 x h is allowed).
+// by rand() noise. A new image (the caller's); null only for a negative size or
+// one too large to hold (0 x h is allowed).
 Fl_RGB_Image* vertical_gradient(int width, int height, unsigned colour_top,
                                 unsigned colour_bottom, bool dither);
 
 // The left-to-right twin of vertical_gradient; dithering is still decided by
-// the height and drawn column by column.
+// the height and drawn column by column. A new image (the caller's); null only
+// for a size too large to hold.
 Fl_RGB_Image* horizontal_gradient(unsigned width, unsigned height, unsigned colour_left,
                                   unsigned colour_right, bool dither);
 
 // ---- Widget capture --------------------------------------------------------------
 
-// Reads the widget's rectangle back from the current drawing surface as a
-// depth-3 image. A null widget reads the first window from its origin (0, 0).
-// Null when there is no widget and no window.
+// Reads the widget's rectangle back from the current drawing surface (make its
+// window current first) as a new depth-3 image, the caller's. A null widget
+// reads the first window from its origin (0, 0), as does a top-level window.
+// Null when there is no widget and no window, for an empty widget or when the
+// surface cannot be read.
 Fl_RGB_Image* read_pixels(Fl_Widget* widget);
 
-// Draws the widget into an offscreen surface and returns it as a depth-3
-// image of the widget's size, as it looks on screen. Hidden widgets are shown
-// for the capture and hidden again. Null for a null or empty widget.
+// Draws the widget into an offscreen surface and returns it as a new depth-3
+// image of the widget's size (the caller's), as it looks on screen. A hidden
+// widget is shown for the capture and hidden again; the display is the current
+// surface afterwards. Null for a null widget or a width or height of 0 or less.
 Fl_RGB_Image* capture_widget(Fl_Widget* widget);
 
 // capture_widget followed by the shrink-and-enlarge blur of resample_blur
-// with the given factor (0 counts as 1).
+// with the given factor (0 counts as 1). A new image (the caller's), or null
+// where capture_widget or the blur gives null.
 Fl_RGB_Image* capture_widget_blurred(Fl_Widget* widget, unsigned factor);
 
 // ---- BMP reader ----------------------------------------------------------------------
 
-// Decodes BMP data held in memory into a depth-3 (or, for 32-bit data and
-// icon masks, depth-4) image. The data are untrusted: nothing beyond `size`
-// is read. Null for a null pointer, 32 bytes or fewer, no "BM" signature, a
-// cut Windows header, a zero or negative width, a zero height, a bit depth
-// other than 1, 4, 8, 16, 24 or 32, and more than 2^28 pixels. Data that end
-// early give the image decoded so far: the missing pixels are 0 (in RLE
-// images, palette entry 0).
+// Decodes BMP data held in memory into a new depth-3 (or, for 32-bit data and
+// icon masks, depth-4) image, the caller's. The data are untrusted: nothing
+// beyond `size` is read. Null for a null pointer, 32 bytes or fewer, no "BM"
+// signature, a cut Windows header, a zero or negative width, a zero height, a
+// bit depth other than 1, 4, 8, 16, 24 or 32, and more than 2^28 pixels. Data
+// that end early give the image decoded so far: the missing pixels are 0 (in
+// RLE images, palette entry 0).
 Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size);
 
 // ---- Flips and quarter turns ------------------------------------------------------
 
-Fl_RGB_Image* flip_vertical(const Fl_RGB_Image* image);    // top-to-bottom mirror
+// Each returns a new image (the caller's) or, in place, true; null or false for
+// an unusable image.
+
+// The top-to-bottom mirror: row y becomes row h - 1 - y.
+Fl_RGB_Image* flip_vertical(const Fl_RGB_Image* image);
+// The same in the image's own buffer.
 bool flip_vertical_in_place(Fl_RGB_Image* image);
-Fl_RGB_Image* flip_horizontal(const Fl_RGB_Image* image);  // left-to-right mirror
+// The left-to-right mirror: column x becomes column w - 1 - x.
+Fl_RGB_Image* flip_horizontal(const Fl_RGB_Image* image);
+// The same in the image's own buffer.
 bool flip_horizontal_in_place(Fl_RGB_Image* image);
-Fl_RGB_Image* rotate_90(const Fl_RGB_Image* image);   // quarter turn clockwise; h x w
-Fl_RGB_Image* rotate_180(const Fl_RGB_Image* image);  // half turn
-Fl_RGB_Image* rotate_270(const Fl_RGB_Image* image);  // quarter turn counter-clockwise; h x w
+// A quarter turn clockwise; the result is h x w.
+Fl_RGB_Image* rotate_90(const Fl_RGB_Image* image);
+// A half turn; the same size as the source.
+Fl_RGB_Image* rotate_180(const Fl_RGB_Image* image);
+// A quarter turn counter-clockwise; the result is h x w.
+Fl_RGB_Image* rotate_270(const Fl_RGB_Image* image);
 
 // ---- Free rotation -------------------------------------------------------------------
 
 // Turns the image clockwise by `angle` degrees about its centre with bilinear
-// sampling, into a frame that holds the whole turned picture (uncovered pixels
-// 0). Null for a null image, a non-finite angle or a frame too large to hold.
+// sampling, into a new image (the caller's) whose frame holds the whole turned
+// picture (uncovered pixels 0). Null for a null image or one with padded rows,
+// a non-finite angle or a frame too large to hold.
 Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle);
 
 // ---- Crop -----------------------------------------------------------------------------
 
-// Copies the rectangle (x, y, width, height); empty rectangles inside the image
-// give an empty image. Null for a null image or a rectangle that does not fit.
+// Copies the rectangle (x, y, width, height) into a new image, the caller's;
+// empty rectangles inside the image give an empty image. Null for a null image
+// or a rectangle that does not fit.
 Fl_RGB_Image* crop(const Fl_RGB_Image* image, uint32_t x, uint32_t y, uint32_t width,
                    uint32_t height);
 
 // ---- Tone curves -----------------------------------------------------------------------
 
-// Replaces every colour byte b by table[b]; `table` holds 256 entries.
+// Each maps every colour byte v through a curve (alpha is kept) into a new
+// image (the caller's) or, in place, into the image itself and returns true;
+// null or false for an unusable image.
+
+// v becomes table[v]; `table` holds 256 entries. A null table is refused too.
 Fl_RGB_Image* apply_lut(const Fl_RGB_Image* image, const unsigned char* table);
 bool apply_lut_in_place(Fl_RGB_Image* image, const unsigned char* table);
 // 255 * (v / 255)^(1 / gamma), halves rounded up.
@@ -144,13 +167,16 @@ void init_kernel(ConvolutionKernel* kernel, unsigned width, unsigned height, flo
 // "blurmore", "sharpen" or "sharpenmore"; any other name gives an all-zero
 // record, which the filters refuse. Never null.
 ConvolutionKernel* kernel_preset(const char* name);
-// Deletes a record made with new and its matrix, and sets *kernel to null.
+// Deletes a record made with new and its matrix, and sets *kernel to null;
+// does nothing when kernel or *kernel is null.
 void release_kernel(ConvolutionKernel** kernel);
-// Filters every colour channel with wrap-around edges (the image is a torus).
-// Kernels whose count is not width * height are refused like empty ones.
+// Filters every colour channel with wrap-around edges (the image is a torus)
+// into a new image, the caller's. Null for an unusable image or a null or
+// empty kernel; kernels whose count is not width * height are refused alike.
 Fl_RGB_Image* convolve(const Fl_RGB_Image* image, const ConvolutionKernel* kernel);
 // The same in the image's own buffer, column by column: taps on pixels already
-// visited read their new values. Does not call uncache().
+// visited read their new values. False for what convolve refuses. Does not
+// call uncache().
 bool convolve_in_place(Fl_RGB_Image* image, const ConvolutionKernel* kernel);
 
 // ---- Neighbourhood difference filter ---------------------------------------------------------
@@ -162,10 +188,12 @@ bool convolve_in_place(Fl_RGB_Image* image, const ConvolutionKernel* kernel);
 bool build_neighbourhood(unsigned char** out, const unsigned char* source, unsigned width,
                          unsigned height, unsigned depth, unsigned n);
 // v = |src + strength/8 * (mean5 - mean9)|, a difference-of-boxes sharpen,
-// applied inside a margin (at least 4) along every edge. Null for images below
-// 18 x 18 or a margin below 4.
+// applied inside a margin (at least 4) along every edge, into a new image (the
+// caller's). Null for an unusable image, one below 18 x 18 or a margin below 4.
 Fl_RGB_Image* neighbourhood_difference(const Fl_RGB_Image* image, unsigned strength,
                                        unsigned margin);
+// The same in the image's own buffer; false for what the copy refuses and for
+// a negative margin.
 bool neighbourhood_difference_in_place(Fl_RGB_Image* image, unsigned strength, int margin);
 
 // ---- Alpha operations ------------------------------------------------------------------------
@@ -177,12 +205,16 @@ uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, fl
 // A width*height map filled with 0 (level 0) or 255 (any other level); 0 (out
 // untouched) when width*height does not fit in 32 bits.
 uint32_t make_alpha_map(unsigned char** out, uint32_t width, uint32_t height, uint8_t level);
-// An RGBA copy whose alpha is scaled by factor. Depths 3 and 4 only.
+// A new RGBA image (the caller's) whose alpha is the source's (255 for RGB)
+// scaled by factor. Null for a null image or a depth other than 3 or 4.
 Fl_RGB_Image* apply_alpha_factor(const Fl_RGB_Image* image, float factor);
-// An RGBA copy whose alpha comes from the map when its length is w*h.
+// A new RGBA image (the caller's) whose alpha comes from the map when its
+// length is w*h. Null for a null image or a depth other than 3 or 4.
 Fl_RGB_Image* apply_alpha_map(const Fl_RGB_Image* image, const unsigned char* map,
                               uint32_t length);
-// Scales the alpha (RGBA) or the colours (RGB) by factor. Does not call uncache().
+// Scales the alpha (RGBA) or the colours (RGB) by factor in the image's own
+// buffer. False for a null image or a depth other than 3 or 4. Does not call
+// uncache().
 bool apply_alpha_factor_in_place(Fl_RGB_Image* image, float factor);
 
 // ---- Merging -------------------------------------------------------------------------------------
@@ -200,7 +232,8 @@ struct MergeOptions {
 };
 
 // Expands a grey (1) or grey+alpha (2) buffer into a new RGB (3) or RGBA (4)
-// buffer (new[], owned by the caller). Depth 1 to 4 stores alpha 255.
+// buffer (new[], owned by the caller). Depth 1 to 4 stores alpha 255. False
+// (out untouched) for null pointers, a zero size or other depths.
 bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned target_depth,
                   const unsigned char* source, unsigned source_depth);
 // Lays `source` over a raw buffer at (x, y) with straight alpha and opacity
@@ -208,32 +241,38 @@ bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned
 // buffer/source.
 bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, unsigned depth,
                        const Fl_RGB_Image* source, int x, int y, float opacity);
-// Darkens a raw buffer where `source` lies: D(1 - v) - S v with v = alpha * factor / 255.
+// Darkens a raw buffer where `source` lies: D(1 - v) - S v with v = alpha *
+// factor / 255. False for the arguments merge_over_buffer refuses.
 bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned height,
                            unsigned depth, const Fl_RGB_Image* source, int x, int y,
                            float factor);
 // A new RGBA image: `second` over `first` over transparent black. Options may
-// be null (both at (0, 0), opacity 1, the first image's size). Null when an
-// expanded size comes out 0 or less.
+// be null (both at (0, 0), opacity 1, the first image's size). The caller owns
+// the result; null for a null image or when an expanded size comes out 0 or less.
 Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
                     const MergeOptions* options);
-// merge_over_buffer on the target's own buffer; false (no uncache()) when the
-// blend refuses its input.
+// merge_over_buffer on the target's own buffer, then uncache(); false (no
+// uncache()) for a null image or when the blend refuses its input.
 bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                     float opacity);
-// A new RGBA image: `base`, then `source` subtract-merged at (x, y).
+// A new RGBA image (the caller's): `base`, then `source` subtract-merged at
+// (x, y). Null for a null image.
 Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
                              float factor);
-// merge_subtract_buffer on the target's own buffer; false (no uncache()) when
-// the blend refuses its input.
+// merge_subtract_buffer on the target's own buffer, then uncache(); false (no
+// uncache()) for a null image or when the blend refuses its input.
 bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                              float factor);
 
 // ---- Line drawing ----------------------------------------------------------------------------------
 // All drawing blends the colour (0xRRGGBBAA, AA = opacity) into the image's own
-// buffer, clips per pixel and does not call uncache().
+// buffer, clips per pixel and does not call uncache(). An unusable image or an
+// opacity of 0 draws nothing.
 
+// A one-pixel line from (x0, y0) to (x1, y1), both ends included.
 void draw_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned color);
+// The same anti-aliased (each pixel's coverage scales the opacity); a line of
+// length 0 draws nothing.
 void draw_line_aa(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned color);
 // Round-ended line of the given width (at least 0.2); a NaN or infinite
 // width draws nothing.
@@ -246,14 +285,17 @@ void fill_rect(Fl_RGB_Image* image, int x, int y, int width, int height, unsigne
 
 // ---- Polygon filling ----------------------------------------------------------------------------------
 
+// A polygon corner in image pixels.
 struct Point {
   int32_t x;
   int32_t y;
 };
 
-// Fills the closed polygon with crisp edges; calls uncache().
+// Fills the closed polygon with crisp edges (even-odd rule) and calls
+// uncache(). Fewer than 3 points or a null image or point list draw nothing.
 void fill_polygon(Fl_RGB_Image* image, const Point* points, unsigned count, unsigned colour);
-// Fills it supersampled by 1.8 and scaled down, for smooth edges. Depths 3, 4.
+// Fills it supersampled by 1.8 and scaled down, for smooth edges. Depths 3 and
+// 4 only; anything fill_polygon refuses draws nothing here too.
 // The result lands about one pixel left of and above the crisp fill; points
 // with negative coordinates land as the same polygon moved into non-negative
 // coordinates would.
@@ -265,12 +307,17 @@ void fill_polygon_smooth(Fl_RGB_Image* image, const Point* points, unsigned coun
 // Kernel kinds accepted by rescale().
 enum ResampleFilter : unsigned { box = 0, bilinear = 1, bicubic = 2, lanczos3 = 3, bspline = 4 };
 
-// A new width x height image resampled with the given kernel. Null for a zero
-// size, a null image or a filter value above 4.
+// A new width x height image (the caller's) resampled with the given kernel; a
+// copy at the image's own size. Null for a zero size, an unusable image or a
+// filter value above 4.
 Fl_RGB_Image* rescale(const Fl_RGB_Image* image, unsigned width, unsigned height,
                       unsigned filter);
-// Blurs by shrinking by `factor` (bilinear) and enlarging back (B-spline).
+// Blurs by shrinking by `factor` (bilinear; 0 counts as 1, a side shorter than
+// the factor becomes 10) and enlarging back (B-spline) into a new image of the
+// same size, the caller's. Null for an unusable image.
 Fl_RGB_Image* resample_blur(const Fl_RGB_Image* image, unsigned factor);
+// The same written into the image's own buffer; false (image untouched) where
+// resample_blur gives null.
 bool resample_blur_in_place(Fl_RGB_Image* image, unsigned factor);
 
 }  // namespace pixops

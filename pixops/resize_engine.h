@@ -12,15 +12,19 @@ class Fl_RGB_Image;
 namespace pixops {
 
 // A kernel: its value at a signed distance and its support radius `width`.
+// Kernels are plain values; an engine borrows one and never deletes it.
 class GenericFilter {
  public:
   explicit GenericFilter(double support) : width(support) {}
   virtual ~GenericFilter() {}
+  // The kernel's weight at distance x from the centre; 0 outside the support.
   virtual double evaluate(double x) const = 0;
 
-  double width;
+  double width;  // support radius in source pixels (at scale 1)
 };
 
+// 1 within half a pixel (|x| <= 0.5), else 0: nearest neighbour, averaging
+// when shrinking.
 class BoxFilter : public GenericFilter {
  public:
   BoxFilter();
@@ -28,6 +32,7 @@ class BoxFilter : public GenericFilter {
   double evaluate(double x) const override;
 };
 
+// The triangle 1 - |x| on |x| < 1.
 class BilinearFilter : public GenericFilter {
  public:
   BilinearFilter();
@@ -35,6 +40,7 @@ class BilinearFilter : public GenericFilter {
   double evaluate(double x) const override;
 };
 
+// The cubic B-spline on |x| < 2: smooth, never negative, softens a little.
 class BSplineFilter : public GenericFilter {
  public:
   BSplineFilter();
@@ -42,7 +48,8 @@ class BSplineFilter : public GenericFilter {
   double evaluate(double x) const override;
 };
 
-// Mitchell-Netravali cubic with B = C = 1/3.
+// Mitchell-Netravali cubic with B = C = 1/3 on |x| < 2; p* and q* are its
+// polynomial coefficients for |x| < 1 and 1 <= |x| < 2.
 class BicubicFilter : public GenericFilter {
  public:
   BicubicFilter();
@@ -52,6 +59,7 @@ class BicubicFilter : public GenericFilter {
   double p0, p2, p3, q0, q1, q2, q3;
 };
 
+// sinc(x) * sinc(x / 3) on |x| < 3: the sharpest kernel, with slight ringing.
 class Lanczos3Filter : public GenericFilter {
  public:
   Lanczos3Filter();
@@ -66,9 +74,14 @@ struct ResampleWindow {
   int32_t right;  // inclusive
 };
 
-// The weight table of one pass from source_length to destination_length.
+// The weight table of one pass from source_length to destination_length: one
+// window per destination position, owned by the table. A zero length gives
+// an empty table (no windows).
 class ResampleWeights {
  public:
+  // Builds the windows from the borrowed kernel (not kept), widened by the
+  // shrink factor when shrinking; a window whose weights sum to more than 0 is
+  // scaled to sum to 1.
   ResampleWeights(const GenericFilter* filter, unsigned destination_length,
                   unsigned source_length);
   ~ResampleWeights();
@@ -80,9 +93,9 @@ class ResampleWeights {
   int left(unsigned i) const { return windows[i].left; }
   int right(unsigned i) const { return windows[i].right; }
 
-  ResampleWindow* windows;
-  uint32_t window_size;
-  uint32_t line_length;
+  ResampleWindow* windows;  // line_length windows
+  uint32_t window_size;     // weights held per window
+  uint32_t line_length;     // destination length
 };
 
 // Resizes images with one borrowed kernel (the kernel must outlive the engine).
@@ -95,18 +108,26 @@ class ResizeEngine {
   // `selector` (1, 2 or 3; anything else means 0).
   void set_single_channel(bool on, uint8_t selector);
 
-  // A new width x height image with the source's depth (the caller owns it),
-  // or null for a null or empty source or a zero target size.
+  // A new width x height image with the source's depth (the caller owns it; a
+  // copy at the source's own size), or null for an unusable source, a depth
+  // outside 1..4 or a zero target size.
   Fl_RGB_Image* resize(const Fl_RGB_Image* source, unsigned width, unsigned height);
 
+  // Resamples every row of a packed buffer (rows x source_width x depth) to
+  // destination_width pixels into `destination`, which the caller provides
+  // (rows x destination_width x depth bytes). Does nothing for a depth outside
+  // 1..4 or a zero size.
   void horizontal_pass(const uint8_t* source, unsigned rows, unsigned source_width,
                        unsigned depth, uint8_t* destination, unsigned destination_width);
+  // Resamples every column of a packed buffer (source_height x width x depth)
+  // to destination_height rows into the caller's `destination`. Does nothing
+  // for a depth outside 1..4 or a zero size.
   void vertical_pass(const uint8_t* source, unsigned width, unsigned source_height,
                      unsigned depth, uint8_t* destination, unsigned destination_height);
 
-  GenericFilter* filter;
-  bool single_channel;
-  int32_t channel;
+  GenericFilter* filter;  // borrowed
+  bool single_channel;    // set by set_single_channel
+  int32_t channel;        // source channel of single-channel mode, 0 to 3
 };
 
 }  // namespace pixops
