@@ -90,6 +90,7 @@ class ResampleWeights {
 
   // windows[i].weights[k], or 0.0 outside the table.
   double weight(unsigned i, unsigned k) const;
+  // The first and last source index of window i (i below line_length).
   int left(unsigned i) const { return windows[i].left; }
   int right(unsigned i) const { return windows[i].right; }
 
