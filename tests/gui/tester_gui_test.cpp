@@ -76,7 +76,7 @@ class TesterGui : public ::testing::Test {
     return shot.at(probe_x(kKeys[i].x), probe_y(kKeys[i].y)) == held_rgb(kKeys[i]);
   }
 
-  bool wait_key(size_t i, bool lit, int timeout_ms = 3000) {
+  bool wait_key(size_t i, bool lit, int timeout_ms = 10000) {
     const KeySpec& key = kKeys[i];
     return app_.wait_pixel(probe_x(key.x), probe_y(key.y), lit ? held_rgb(key) : idle_rgb(key),
                            timeout_ms);

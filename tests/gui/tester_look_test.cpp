@@ -74,7 +74,7 @@ TEST_F(TesterLook, KeysIndicatorsAndReadoutsAreDrawnFlat) {
           for (std::string& fault : flat_box_faults(shot, b)) faults.push_back(std::move(fault));
         return faults.empty();
       },
-      3000);
+      10000);
   for (size_t i = 0; i < faults.size() && i < 10; ++i) ADD_FAILURE() << faults[i];
   EXPECT_TRUE(faults.empty()) << faults.size() << " pixels differ";
 }

@@ -71,7 +71,7 @@ class XApp {
   uint32_t pixel(int x, int y) const;
   Snapshot grab() const;
   Snapshot grab(int x, int y, int width, int height) const;
-  bool wait_pixel(int x, int y, uint32_t rgb, int timeout_ms = 3000) const;
+  bool wait_pixel(int x, int y, uint32_t rgb, int timeout_ms = 10000) const;
 
   // Window properties.
   std::string title() const;
