@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh build
-tools/build.sh -DTASTOMAT_TESTS=OFF
+build_dir=${BUILD_DIR:-build}
+BUILD_DIR=$build_dir tools/build.sh -DTASTOMAT_TESTS=OFF
 if [[ -z "${DISPLAY:-}" ]]; then
-  echo "tastomat: no X display (DISPLAY is not set); run this from a desktop session, or try: xvfb-run -a build/tastomat" >&2
+  echo "tastomat: no X display (DISPLAY is not set); run this from a desktop session, or try: xvfb-run -a $build_dir/tastomat" >&2
   exit 1
 fi
-exec build/tastomat
+exec "$build_dir/tastomat"

@@ -6,9 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh build gui
 export BUILD_DIR=${BUILD_DIR:-build}
-args=()
-[[ "${SANITIZE:-0}" == 1 ]] && args+=(-DPIXOPS_SANITIZE=ON)
-tools/build.sh "${args[@]}"
+# Options are passed every time so a build folder that tools/run.sh or an
+# earlier sanitizer run configured differently is switched back.
+sanitize=OFF
+[[ "${SANITIZE:-0}" == 1 ]] && sanitize=ON
+tools/build.sh -DTASTOMAT_TESTS=ON -DPIXOPS_SANITIZE=$sanitize
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-tools/with-xvfb.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300
+tools/with-xvfb.sh ctest --test-dir "$BUILD_DIR" --no-tests=error --output-on-failure -j "$(nproc)" --timeout 300
