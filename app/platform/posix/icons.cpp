@@ -1,6 +1,7 @@
 // Window icons through FLTK: the 128 and 16 pixel icon images built into the
 // program, handed to the window manager (_NET_WM_ICON on X11).
 #include "platform/platform.h"
+#include "resource_loader.h"
 
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Window.H>
@@ -11,11 +12,8 @@ namespace platform {
 
 namespace {
 std::unique_ptr<Fl_PNG_Image> icon_image(const char* name) {
-  const unsigned char* data = nullptr;
-  unsigned size = 0;
-  if (!find_named_resource(name, &data, &size) || size == 0) return nullptr;
-  std::unique_ptr<Fl_PNG_Image> image(new Fl_PNG_Image(name, data, static_cast<int>(size)));
-  if (image->w() <= 0 || image->h() <= 0) return nullptr;
+  std::unique_ptr<Fl_PNG_Image> image(load_png_resource(name));
+  if (image && (image->w() <= 0 || image->h() <= 0)) image.reset();
   return image;
 }
 }  // namespace
