@@ -12,7 +12,7 @@
 
 #include "frames.h"
 #include "peers.h"
-#include "pixops/merge_fold.h"
+#include "merge_internal.h"
 #include "pixops/pixops.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "frames.h"
 #include "peers.h"
 
-#include "pixops/convolve_simd.h"
+#include "convolve_internal.h"
 #include "pixops/pixops.h"
-#include "pixops/rotate_simd.h"
+#include "rotate_internal.h"
 
 #include <FL/Fl_Image.H>
 #include <benchmark/benchmark.h>

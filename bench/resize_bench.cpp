@@ -9,7 +9,7 @@
 // Usage: resize_bench [rounds]   (default 11)
 #include "pixops/pixops.h"
 #include "pixops/resize_engine.h"
-#include "pixops/resize_engine_paths.h"
+#include "resize_engine_internal.h"
 
 #include "peers.h"
 

@@ -25,7 +25,7 @@ else()
     EXPORT_NAME pixops
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
-  target_include_directories(pixops_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>)
+  target_include_directories(pixops_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/pixops/include>)
   target_link_libraries(pixops_shared PUBLIC ${FLTK_BASE_LIBRARY})
   list(APPEND pixops_libraries pixops_shared)
 endif()
@@ -35,7 +35,8 @@ install(TARGETS ${pixops_libraries} EXPORT pixopsTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/pixops/pixops.h ${CMAKE_SOURCE_DIR}/pixops/resize_engine.h
+install(FILES ${CMAKE_SOURCE_DIR}/pixops/include/pixops/pixops.h
+  ${CMAKE_SOURCE_DIR}/pixops/include/pixops/resize_engine.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pixops)
 
 set(PIXOPS_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pixops)

@@ -2,7 +2,7 @@
 // pixel), RGBA copies with scaled or mapped alpha, and alpha scaling in place.
 // Grey images (depths 1 and 2) are refused. A factor is clamped to 0..1 with
 // NaN counting as 0; scaling a byte by it truncates the float product.
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <cmath>

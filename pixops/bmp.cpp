@@ -35,7 +35,7 @@
 // - The red mask of a 16-bit image is read at offset 54 inside info headers
 //   of 52 bytes or more, right after a 40-byte header with bit-field
 //   compression, and otherwise from the word after the palette.
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>

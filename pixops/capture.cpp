@@ -4,7 +4,7 @@
 // Every result is a new depth-3 image of the widget's size owned by the
 // caller, or null. Hidden widgets are shown just for the capture and hidden
 // again; the display is the current surface again when a capture returns.
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <FL/Fl.H>

@@ -7,9 +7,9 @@
 // and truncated. Alpha is never filtered. The in-place form works column by
 // column in the image's own buffer, so taps on pixels already visited read
 // their new values.
-#include "pixops/convolve_simd.h"
-#include "pixops/cpu_features.h"
-#include "pixops/image_core.h"
+#include "convolve_internal.h"
+#include "cpu_features_internal.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 // and alpha alike; the caller restores alpha). Every lane adds its products
 // in the scalar order, kernel columns outer and rows inner, without fused
 // multiply-add, so the sums are the scalar ones bit for bit.
-#include "pixops/convolve_simd.h"
+#include "convolve_internal.h"
 
 #include <cstdint>
 #include <vector>

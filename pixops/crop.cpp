@@ -1,7 +1,7 @@
 // Crop: copies a rectangle of an image into a new owning image of the same
 // depth. Bounds are checked in 64 bits so huge widths cannot wrap; an empty
 // rectangle inside the image gives an empty image rather than null.
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 // rectangles. Every pixel is clipped on its own; nothing is allocated and
 // uncache() is left to the caller. Walks run in 64-bit integers so that end
 // points anywhere in the int range neither overflow nor change the pixels.
-#include "pixops/paint.h"
+#include "paint_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // with its pixel) and no value changes. The copying variants return a new
 // owning image, null for a null or empty source; the in-place flips rewrite the
 // image's own buffer, call uncache() and return true.
-#include "pixops/cpu_features.h"
-#include "pixops/flip_kernels.h"
-#include "pixops/image_core.h"
+#include "cpu_features_internal.h"
+#include "flip_internal.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>

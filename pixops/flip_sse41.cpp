@@ -2,7 +2,7 @@
 // 2 and 4; three vectors in and three out (sixteen pixels) for depth 3.
 // Quarter turns: 4 x 4 pixel blocks transposed as 32-bit lanes, three-byte
 // pixels spread to four bytes on loading and packed again on storing.
-#include "pixops/flip_kernels.h"
+#include "flip_internal.h"
 
 #if defined(__SSE4_1__)
 #include <smmintrin.h>

@@ -5,7 +5,7 @@
 // differ between C libraries (32767 in the Windows C runtime, 2^31 - 1 in
 // glibc), so a dithered gradient's bytes differ between Windows and Linux
 // builds.
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <cstdlib>

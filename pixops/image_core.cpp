@@ -1,6 +1,6 @@
 // The image model shared by every operation: owning results, checked sizes
 // and discard_image.
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 
 #include "pixops/pixops.h"
 

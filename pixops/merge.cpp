@@ -7,9 +7,9 @@
 // and sources are blended through temporary RGB/RGBA copies; a grey canvas is
 // folded back as (R + G + B) / 3. Source and destination rectangles are
 // clipped against each other, so (x, y) may be negative or far outside.
-#include "pixops/cpu_features.h"
-#include "pixops/image_core.h"
-#include "pixops/merge_fold.h"
+#include "cpu_features_internal.h"
+#include "image_core_internal.h"
+#include "merge_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // SSE4.1 fold-back of an RGBA working canvas into grey+alpha, sixteen pixels
 // per step: the channel sum is formed in 32-bit lanes and divided by 3 with a
 // multiply and shift that is exact for every sum up to 765.
-#include "pixops/merge_fold.h"
+#include "merge_internal.h"
 
 #if defined(__SSE4_1__)
 #include <smmintrin.h>

@@ -7,7 +7,7 @@
 // byte inside a margin of at least 4, where both means are defined, and
 // stores |v| truncated and limited to 255. Both forms read only the source
 // and the two mean buffers, so they give the same pixels.
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <cmath>

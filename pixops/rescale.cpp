@@ -1,6 +1,6 @@
 // Rescaling with a chosen kernel, and the shrink-and-enlarge blur. Each call
 // makes its own kernels and engines and keeps nothing afterwards.
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 #include "pixops/resize_engine.h"
 

@@ -2,12 +2,12 @@
 // passes are the reference every vector path must match byte for byte; the
 // vector paths also run two-pass resizes in bands instead of through a whole
 // intermediate image. The engine picks a path once per process (see
-// resize_engine_paths.h).
+// resize_engine_internal.h).
 #include "pixops/resize_engine.h"
 
-#include "pixops/cpu_features.h"
-#include "pixops/image_core.h"
-#include "pixops/resize_engine_paths.h"
+#include "cpu_features_internal.h"
+#include "image_core_internal.h"
+#include "resize_engine_internal.h"
 
 #include <FL/Fl_Image.H>
 

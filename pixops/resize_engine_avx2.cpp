@@ -1,5 +1,5 @@
 // The resampling passes with AVX2: one 256-bit vector holds four double sums.
-#include "pixops/resize_engine_vector.h"
+#include "resize_engine_vector_internal.h"
 
 #include <immintrin.h>
 

@@ -1,6 +1,6 @@
 // The resampling passes with SSE4.1: a pair of 128-bit vectors holds four
 // double sums.
-#include "pixops/resize_engine_vector.h"
+#include "resize_engine_vector_internal.h"
 
 #include <smmintrin.h>
 

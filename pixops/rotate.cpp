@@ -6,10 +6,10 @@
 // turned corners of the pixel grid; a pixel is sampled only when its source
 // position lies in [0, w-1) x [0, h-1), so that all four neighbours exist,
 // and is 0 otherwise. All channels, alpha included, are interpolated.
-#include "pixops/rotate_simd.h"
+#include "rotate_internal.h"
 
-#include "pixops/cpu_features.h"
-#include "pixops/image_core.h"
+#include "cpu_features_internal.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // two 8-byte reads (a pixel and its right neighbour); chunks whose read
 // would pass the source end, and the tail of each span, go through the
 // scalar sample.
-#include "pixops/rotate_simd.h"
+#include "rotate_internal.h"
 
 #include <cstdint>
 #include <cstring>

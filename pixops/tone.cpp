@@ -4,10 +4,10 @@
 // Copying variants return a new owning image, null for a null or empty source
 // or a null table; in-place variants rewrite the buffer, call uncache() and
 // return true.
-#include "pixops/cpu_features.h"
-#include "pixops/image_core.h"
+#include "cpu_features_internal.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
-#include "pixops/tone_kernels.h"
+#include "tone_internal.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 // 16-entry rows; each row is looked up by the low nibble with one byte
 // shuffle, then the high nibble picks the row through a tree of byte blends
 // on bits 4, 5, 6 and 7. Alpha bytes are blended back from the source.
-#include "pixops/tone_kernels.h"
+#include "tone_internal.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>

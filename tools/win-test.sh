@@ -39,7 +39,7 @@ for src in app/*.cpp app/platform/win32/*.cpp pixops/*.cpp; do
   [[ $src == *_sse41.cpp ]] && extra=(-msse4.1)
   [[ $src == *_avx2.cpp ]] && extra=(-mavx2)
   x86_64-w64-mingw32-g++-posix -std=c++17 -fsyntax-only -Wall -Wextra -Werror -DWIN32 \
-    -DTASTOMAT_VERSION='"0.0.0.0"' -isystem "$headers" -I. -Iapp "${extra[@]}" "$src" || failed=1
+    -DTASTOMAT_VERSION='"0.0.0.0"' -isystem "$headers" -Ipixops/include -Iapp "${extra[@]}" "$src" || failed=1
 done
 [[ $failed == 0 ]] || { echo "win-test.sh: sources do not compile for Windows" >&2; exit 1; }
 echo "win-test.sh: Windows checks passed"

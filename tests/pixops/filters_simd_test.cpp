@@ -1,9 +1,9 @@
 // The vector paths of the convolution and the free rotation give the scalar
 // bytes: random images of several sizes and depths, kernels and angles.
-#include "pixops/convolve_simd.h"
-#include "pixops/cpu_features.h"
+#include "convolve_internal.h"
+#include "cpu_features_internal.h"
 #include "pixops/pixops.h"
-#include "pixops/rotate_simd.h"
+#include "rotate_internal.h"
 #include "support/test_images.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Flips and quarter turns: exact pixel mappings at every depth, the in-place
 // flips, and refusal of null and empty images.
-#include "pixops/cpu_features.h"
-#include "pixops/flip_kernels.h"
+#include "cpu_features_internal.h"
+#include "flip_internal.h"
 #include "pixops/pixops.h"
 #include "support/test_images.h"
 

@@ -1,5 +1,5 @@
 // The shared image model: owning results, checked byte counts, discard_image.
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 
 #include <FL/Fl_Image.H>

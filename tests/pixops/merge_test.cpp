@@ -1,7 +1,7 @@
 // Over-merge and subtract-merge on buffers and images, expand_depth and the
 // grey fold-back paths.
-#include "pixops/cpu_features.h"
-#include "pixops/merge_fold.h"
+#include "cpu_features_internal.h"
+#include "merge_internal.h"
 #include "pixops/pixops.h"
 #include "support/test_images.h"
 

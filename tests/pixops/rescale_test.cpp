@@ -2,7 +2,7 @@
 // blur row, the intermediate size for small sides, and the in-place form.
 #include "pixops/pixops.h"
 
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "pixops/resize_engine.h"
 #include "support/test_images.h"
 

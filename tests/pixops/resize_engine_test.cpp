@@ -10,7 +10,7 @@
 #include <functional>
 #include <limits>
 
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 #include "support/test_images.h"
 
 using namespace pixops;

@@ -1,9 +1,9 @@
 // The vector resampling paths against the scalar reference: identical bytes
 // for every depth, kernel, size pair and channel mode, and no byte written
 // outside a pass's destination.
-#include "pixops/resize_engine_paths.h"
+#include "resize_engine_internal.h"
 
-#include "pixops/cpu_features.h"
+#include "cpu_features_internal.h"
 
 #include "support/test_images.h"
 

@@ -1,7 +1,7 @@
 // The star picture (crisp and smoothed fills, opaque and translucent) against
 // its golden file, byte for byte.
 #include "support/test_images.h"
-#include "tools/gallery/star_scene.h"
+#include "support/star_scene.h"
 
 #include <FL/Fl_PNG_Image.H>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Tone curves: the table values of gamma, brightness and contrast (halves
 // rounded up, clamps for extreme and NaN parameters), alpha left alone, in
 // place equal to copying, uncache() only on success.
-#include "pixops/cpu_features.h"
+#include "cpu_features_internal.h"
 #include "pixops/pixops.h"
-#include "pixops/tone_kernels.h"
+#include "tone_internal.h"
 #include "support/test_images.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // Every picture is drawn with the toolkit itself; the only code of this tool
 // is the layout, a nearest-neighbour zoom for close-ups and the PNG writer.
 #include "pixops/pixops.h"
-#include "tools/gallery/star_scene.h"
+#include "support/star_scene.h"
 
 #include <FL/Fl_Image.H>
 #include <png.h>

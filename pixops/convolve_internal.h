@@ -1,6 +1,6 @@
 // Shared pieces of the convolution's scalar and vector paths.
-#ifndef PIXOPS_CONVOLVE_SIMD_H
-#define PIXOPS_CONVOLVE_SIMD_H
+#ifndef PIXOPS_CONVOLVE_INTERNAL_H
+#define PIXOPS_CONVOLVE_INTERNAL_H
 
 #include "pixops/pixops.h"
 

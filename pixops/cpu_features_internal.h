@@ -1,8 +1,8 @@
 // Run-time choice between the scalar code and the vector paths built in the
 // *_sse41.cpp / *_avx2.cpp siblings. The scalar path is always available; the
 // environment variable PIXOPS_SCALAR=1 forces it (read once per process).
-#ifndef PIXOPS_CPU_FEATURES_H
-#define PIXOPS_CPU_FEATURES_H
+#ifndef PIXOPS_CPU_FEATURES_INTERNAL_H
+#define PIXOPS_CPU_FEATURES_INTERNAL_H
 
 namespace pixops::detail {
 

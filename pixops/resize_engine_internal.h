@@ -3,8 +3,8 @@
 // each output sample is the double sum of byte * weight in window order,
 // rounded by sample_to_byte. The vector paths only differ in how many sums
 // they carry at once; they never fuse a multiply into an add.
-#ifndef PIXOPS_RESIZE_ENGINE_PATHS_H
-#define PIXOPS_RESIZE_ENGINE_PATHS_H
+#ifndef PIXOPS_RESIZE_ENGINE_INTERNAL_H
+#define PIXOPS_RESIZE_ENGINE_INTERNAL_H
 
 #include <cstddef>
 #include <cstdint>

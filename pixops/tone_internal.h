@@ -1,8 +1,8 @@
 // Tone-table application shared by every tone curve: the scalar loop, the
 // AVX2 block path and the dispatcher that combines them. Both paths give the
 // same bytes.
-#ifndef PIXOPS_TONE_KERNELS_H
-#define PIXOPS_TONE_KERNELS_H
+#ifndef PIXOPS_TONE_INTERNAL_H
+#define PIXOPS_TONE_INTERNAL_H
 
 #include <cstddef>
 

@@ -2,8 +2,8 @@
 // flips, half turn) and the quarter turns, each as a scalar loop, an SSE4.1
 // block path and a dispatcher that combines them. Both paths give the same
 // bytes.
-#ifndef PIXOPS_FLIP_KERNELS_H
-#define PIXOPS_FLIP_KERNELS_H
+#ifndef PIXOPS_FLIP_INTERNAL_H
+#define PIXOPS_FLIP_INTERNAL_H
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 // Internal helpers every pixops operation shares: the validation idiom, the
 // overflow-checked byte counts, owning result images, the alpha rule and the
 // FLTK 1.3 / 1.4 compatibility shims for image sizes.
-#ifndef PIXOPS_IMAGE_CORE_H
-#define PIXOPS_IMAGE_CORE_H
+#ifndef PIXOPS_IMAGE_CORE_INTERNAL_H
+#define PIXOPS_IMAGE_CORE_INTERNAL_H
 
 #include <FL/Enumerations.H>
 #include <FL/Fl_Image.H>

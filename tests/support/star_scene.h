@@ -2,8 +2,8 @@
 // crisply (left) and smoothly (right), opaque (top) and translucent over
 // stripes (bottom). The golden test and pixops_gallery --golden both draw it
 // from here.
-#ifndef TOOLS_GALLERY_STAR_SCENE_H
-#define TOOLS_GALLERY_STAR_SCENE_H
+#ifndef TESTS_SUPPORT_STAR_SCENE_H
+#define TESTS_SUPPORT_STAR_SCENE_H
 
 #include "pixops/pixops.h"
 

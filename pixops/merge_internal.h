@@ -1,8 +1,8 @@
 // Folding an RGBA working canvas back into a grey+alpha buffer: grey becomes
 // (R + G + B) / 3 (integer division), alpha is copied. The vector path handles
 // sixteen pixels at a time and gives exactly the one-pixel path's bytes.
-#ifndef PIXOPS_MERGE_FOLD_H
-#define PIXOPS_MERGE_FOLD_H
+#ifndef PIXOPS_MERGE_INTERNAL_H
+#define PIXOPS_MERGE_INTERNAL_H
 
 #include <cstddef>
 

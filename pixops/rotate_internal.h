@@ -1,8 +1,8 @@
 // Shared pieces of the free rotation's scalar and vector paths: the frame
 // setup and the per-pixel bilinear sample, in single precision with the
 // groupings every path must keep.
-#ifndef PIXOPS_ROTATE_SIMD_H
-#define PIXOPS_ROTATE_SIMD_H
+#ifndef PIXOPS_ROTATE_INTERNAL_H
+#define PIXOPS_ROTATE_INTERNAL_H
 
 #include <cstddef>
 #include <cstring>

@@ -19,10 +19,10 @@
 // These files are compiled with wider instruction sets than the rest of the
 // library, so they use no standard-library templates: an inline function
 // instantiated here could be the copy the linker keeps for every caller.
-#ifndef PIXOPS_RESIZE_ENGINE_VECTOR_H
-#define PIXOPS_RESIZE_ENGINE_VECTOR_H
+#ifndef PIXOPS_RESIZE_ENGINE_VECTOR_INTERNAL_H
+#define PIXOPS_RESIZE_ENGINE_VECTOR_INTERNAL_H
 
-#include "pixops/resize_engine_paths.h"
+#include "resize_engine_internal.h"
 
 #include <smmintrin.h>
 

@@ -3,10 +3,10 @@
 // A colour 0xRRGGBBAA paints with opacity a = AA * 0.003921569 (single
 // precision). The flat blend is precomputed once per call; the coverage blend
 // scales the opacity by a per-pixel coverage. Both truncate toward zero.
-#ifndef PIXOPS_PAINT_H
-#define PIXOPS_PAINT_H
+#ifndef PIXOPS_PAINT_INTERNAL_H
+#define PIXOPS_PAINT_INTERNAL_H
 
-#include "pixops/image_core.h"
+#include "image_core_internal.h"
 
 #include <cstdint>
 
