@@ -152,8 +152,8 @@ void vertical_scalar(const ResampleWeights& weights, const uint8_t* source, unsi
 // Grey mode needs a colour image and a channel it has; depths 1 and 2 (already
 // grey) and depth 3 asked for channel 3 are filtered ordinarily.
 int grey_channel(const ResizeEngine& engine, unsigned depth) {
-  if (!engine.single_channel || depth < 3) return -1;
-  return static_cast<unsigned>(engine.channel) < depth ? engine.channel : -1;
+  if (!engine.single_channel() || depth < 3) return -1;
+  return static_cast<unsigned>(engine.channel()) < depth ? engine.channel() : -1;
 }
 
 bool valid_depth(unsigned depth) { return depth >= 1 && depth <= 4; }
@@ -219,8 +219,8 @@ constexpr size_t kBandBytes = 512 * 1024;
 void widen_in_bands(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
                     unsigned source_width, unsigned source_height, unsigned depth,
                     uint8_t* destination, unsigned width, unsigned height) {
-  const ResampleWeights columns(engine.filter, height, source_height);
-  const ResampleWeights rows(engine.filter, width, source_width);
+  const ResampleWeights columns(engine.filter(), height, source_height);
+  const ResampleWeights rows(engine.filter(), width, source_width);
   const VectorPath passes(engine, path, depth);
   const size_t band_row = static_cast<size_t>(source_width) * depth;
   const size_t out_row = static_cast<size_t>(width) * depth;
@@ -243,8 +243,8 @@ void widen_in_bands(const ResizeEngine& engine, ResizePath path, const uint8_t* 
 void narrow_in_bands(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
                      unsigned source_width, unsigned source_height, unsigned depth,
                      uint8_t* destination, unsigned width, unsigned height) {
-  const ResampleWeights rows(engine.filter, width, source_width);
-  const ResampleWeights columns(engine.filter, height, source_height);
+  const ResampleWeights rows(engine.filter(), width, source_width);
+  const ResampleWeights columns(engine.filter(), height, source_height);
   const VectorPath passes(engine, path, depth);
   const size_t in_row = static_cast<size_t>(source_width) * depth;
   const size_t band_row = static_cast<size_t>(width) * depth;
@@ -290,7 +290,7 @@ void horizontal_pass_on_path(const ResizeEngine& engine, ResizePath path, const 
                              size_t rows, unsigned source_width, unsigned depth,
                              uint8_t* destination, unsigned destination_width) {
   if (!valid_depth(depth) || rows == 0 || source_width == 0 || destination_width == 0) return;
-  const ResampleWeights weights(engine.filter, destination_width, source_width);
+  const ResampleWeights weights(engine.filter(), destination_width, source_width);
   if (path == ResizePath::scalar) {
     horizontal_scalar(weights, source, rows, source_width, depth, destination, destination_width,
                       grey_channel(engine, depth));
@@ -304,7 +304,7 @@ void vertical_pass_on_path(const ResizeEngine& engine, ResizePath path, const ui
                            unsigned width, unsigned source_height, unsigned depth,
                            uint8_t* destination, unsigned destination_height) {
   if (!valid_depth(depth) || width == 0 || source_height == 0 || destination_height == 0) return;
-  const ResampleWeights weights(engine.filter, destination_height, source_height);
+  const ResampleWeights weights(engine.filter(), destination_height, source_height);
   if (path == ResizePath::scalar) {
     vertical_scalar(weights, source, width, depth, destination, destination_height,
                     grey_channel(engine, depth));
@@ -384,11 +384,11 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* sou
 // ---- ResizeEngine -------------------------------------------------------------------
 
 ResizeEngine::ResizeEngine(GenericFilter* filter)
-    : filter(filter), single_channel(false), channel(0) {}
+    : filter_(filter), single_channel_(false), channel_(0) {}
 
 void ResizeEngine::set_single_channel(bool on, uint8_t selector) {
-  single_channel = on;
-  channel = on && selector >= 1 && selector <= 3 ? selector : 0;
+  single_channel_ = on;
+  channel_ = on && selector >= 1 && selector <= 3 ? selector : 0;
 }
 
 Fl_RGB_Image* ResizeEngine::resize(const Fl_RGB_Image* source, unsigned width, unsigned height) {

@@ -1,5 +1,6 @@
-// Internal to the resampling engine: the pass implementations behind
-// ResizeEngine and the choice between them. Every path gives the same bytes:
+// Internal to the resampling engine: the per-pass weight tables, the pass
+// implementations behind ResizeEngine and the choice between them. Every path
+// gives the same bytes:
 // each output sample is the double sum of byte * weight in window order,
 // rounded by sample_to_byte. The vector paths only differ in how many sums
 // they carry at once; they never fuse a multiply into an add.
@@ -10,6 +11,42 @@
 #include <cstdint>
 
 #include "pixops/resize_engine.h"
+
+namespace pixops {
+
+// The contributing source run of one output position.
+struct ResampleWindow {
+  double* weights;  // weight k belongs to source index left + k
+  int32_t left;
+  int32_t right;  // inclusive
+};
+
+// The weight table of one pass from source_length to destination_length: one
+// window per destination position, owned by the table. A zero length gives
+// an empty table (no windows).
+class ResampleWeights {
+ public:
+  // Builds the windows from the borrowed kernel (not kept), widened by the
+  // shrink factor when shrinking; a window whose weights sum to more than 0 is
+  // scaled to sum to 1.
+  ResampleWeights(const GenericFilter* filter, unsigned destination_length,
+                  unsigned source_length);
+  ~ResampleWeights();
+  ResampleWeights(const ResampleWeights&) = delete;
+  ResampleWeights& operator=(const ResampleWeights&) = delete;
+
+  // windows[i].weights[k], or 0.0 outside the table.
+  double weight(unsigned i, unsigned k) const;
+  // The first and last source index of window i (i below line_length).
+  int left(unsigned i) const { return windows[i].left; }
+  int right(unsigned i) const { return windows[i].right; }
+
+  ResampleWindow* windows;  // line_length windows
+  uint32_t window_size;     // weights held per window
+  uint32_t line_length;     // destination length
+};
+
+}  // namespace pixops
 
 namespace pixops::detail {
 

@@ -46,17 +46,18 @@ double BSplineFilter::evaluate(double x) const {
 }
 
 // Mitchell-Netravali coefficients for B = C = 1/3, each bracket times 1/6.
-BicubicFilter::BicubicFilter() : GenericFilter(2.0) {
-  const double b = 1.0 / 3.0;
-  const double c = 1.0 / 3.0;
-  p0 = (6.0 - 2.0 * b) * kSixth;
-  p2 = (-18.0 + 12.0 * b + 6.0 * c) * kSixth;
-  p3 = (12.0 - 9.0 * b - 6.0 * c) * kSixth;
-  q0 = (8.0 * b + 24.0 * c) * kSixth;
-  q1 = (-12.0 * b - 48.0 * c) * kSixth;
-  q2 = (6.0 * b + 30.0 * c) * kSixth;
-  q3 = (-b - 6.0 * c) * kSixth;
-}
+constexpr double kB = 1.0 / 3.0;
+constexpr double kC = 1.0 / 3.0;
+
+BicubicFilter::BicubicFilter()
+    : GenericFilter(2.0),
+      p0((6.0 - 2.0 * kB) * kSixth),
+      p2((-18.0 + 12.0 * kB + 6.0 * kC) * kSixth),
+      p3((12.0 - 9.0 * kB - 6.0 * kC) * kSixth),
+      q0((8.0 * kB + 24.0 * kC) * kSixth),
+      q1((-12.0 * kB - 48.0 * kC) * kSixth),
+      q2((6.0 * kB + 30.0 * kC) * kSixth),
+      q3((-kB - 6.0 * kC) * kSixth) {}
 
 double BicubicFilter::evaluate(double x) const {
   const double a = std::fabs(x);

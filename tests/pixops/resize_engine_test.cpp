@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "image_core_internal.h"
+#include "resize_engine_internal.h"
 #include "support/test_images.h"
 
 using namespace pixops;
@@ -273,8 +274,8 @@ TEST(ResizeEngine, ColourIsFilteredWithoutAlphaWeighting) {
 TEST(ResizeEngine, SingleChannelSelectorMapping) {
   BilinearFilter bilinear;
   ResizeEngine engine(&bilinear);
-  EXPECT_FALSE(engine.single_channel);
-  EXPECT_EQ(engine.channel, 0);
+  EXPECT_FALSE(engine.single_channel());
+  EXPECT_EQ(engine.channel(), 0);
   const struct {
     bool on;
     uint8_t selector;
@@ -285,8 +286,8 @@ TEST(ResizeEngine, SingleChannelSelectorMapping) {
   };
   for (const auto& c : cases) {
     engine.set_single_channel(c.on, c.selector);
-    EXPECT_EQ(engine.single_channel, c.on);
-    EXPECT_EQ(engine.channel, c.channel) << int(c.selector);
+    EXPECT_EQ(engine.single_channel(), c.on);
+    EXPECT_EQ(engine.channel(), c.channel) << int(c.selector);
   }
 }
 
@@ -320,7 +321,7 @@ TEST(ResizeEngine, SingleChannelMode) {
         continue;
       }
       for (size_t px = 0; px < p.size(); px += c.depth) {
-        for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(g[px + ch], p[px + engine.channel]) << px;
+        for (int ch = 0; ch < 3; ++ch) ASSERT_EQ(g[px + ch], p[px + engine.channel()]) << px;
         if (c.depth == 4) {
           ASSERT_EQ(g[px + 3], p[px + 3]) << px;
         }

@@ -1,5 +1,6 @@
-// The separable resampling engine: filter kernels, per-pass weight tables and
-// ResizeEngine, which resizes an image with a horizontal and a vertical pass.
+// The separable resampling engine: filter kernels and ResizeEngine, which
+// resizes an image with a horizontal and a vertical pass (pixops/resize_kernels.cpp,
+// pixops/resize_engine.cpp; the per-pass weight tables are internal).
 // All sample arithmetic is double precision with each output sample's sum in
 // source order; every channel, alpha included, is filtered alike.
 #ifndef PIXOPS_RESIZE_ENGINE_H
@@ -56,7 +57,7 @@ class BicubicFilter : public GenericFilter {
   ~BicubicFilter() override {}
   double evaluate(double x) const override;
 
-  double p0, p2, p3, q0, q1, q2, q3;
+  const double p0, p2, p3, q0, q1, q2, q3;
 };
 
 // sinc(x) * sinc(x / 3) on |x| < 3: the sharpest kernel, with slight ringing.
@@ -65,38 +66,6 @@ class Lanczos3Filter : public GenericFilter {
   Lanczos3Filter();
   ~Lanczos3Filter() override {}
   double evaluate(double x) const override;
-};
-
-// The contributing source run of one output position.
-struct ResampleWindow {
-  double* weights;  // weight k belongs to source index left + k
-  int32_t left;
-  int32_t right;  // inclusive
-};
-
-// The weight table of one pass from source_length to destination_length: one
-// window per destination position, owned by the table. A zero length gives
-// an empty table (no windows).
-class ResampleWeights {
- public:
-  // Builds the windows from the borrowed kernel (not kept), widened by the
-  // shrink factor when shrinking; a window whose weights sum to more than 0 is
-  // scaled to sum to 1.
-  ResampleWeights(const GenericFilter* filter, unsigned destination_length,
-                  unsigned source_length);
-  ~ResampleWeights();
-  ResampleWeights(const ResampleWeights&) = delete;
-  ResampleWeights& operator=(const ResampleWeights&) = delete;
-
-  // windows[i].weights[k], or 0.0 outside the table.
-  double weight(unsigned i, unsigned k) const;
-  // The first and last source index of window i (i below line_length).
-  int left(unsigned i) const { return windows[i].left; }
-  int right(unsigned i) const { return windows[i].right; }
-
-  ResampleWindow* windows;  // line_length windows
-  uint32_t window_size;     // weights held per window
-  uint32_t line_length;     // destination length
 };
 
 // Resizes images with one borrowed kernel (the kernel must outlive the engine).
@@ -126,9 +95,15 @@ class ResizeEngine {
   void vertical_pass(const uint8_t* source, unsigned width, unsigned source_height,
                      unsigned depth, uint8_t* destination, unsigned destination_height);
 
-  GenericFilter* filter;  // borrowed
-  bool single_channel;    // set by set_single_channel
-  int32_t channel;        // source channel of single-channel mode, 0 to 3
+  GenericFilter* filter() const { return filter_; }
+  bool single_channel() const { return single_channel_; }
+  // The source channel of single-channel mode, 0 to 3 (0 when the mode is off).
+  int32_t channel() const { return channel_; }
+
+ private:
+  GenericFilter* filter_;  // borrowed
+  bool single_channel_;
+  int32_t channel_;
 };
 
 }  // namespace pixops
