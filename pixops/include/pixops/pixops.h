@@ -17,9 +17,10 @@
 //   byte count does not fit is refused (null/false) instead of wrapping.
 // - Results are byte-exact: every operation fixes its precision (float or
 //   double), the grouping of its arithmetic and its rounding.
-// - No state is kept between calls; no threads are started. The gradient
-//   dithering uses the C library's rand(), so its noise pattern depends on the
-//   platform's C library.
+// - No state is kept between calls. No threads are started unless
+//   set_threads asks for more than one; results are the same bytes for every
+//   thread count. The gradient dithering uses the C library's rand(), so its
+//   noise pattern depends on the platform's C library.
 #ifndef PIXOPS_PIXOPS_H
 #define PIXOPS_PIXOPS_H
 
@@ -35,6 +36,23 @@ namespace pixops {
 // Deletes *image (freeing a buffer it owns) and sets *image to null; does
 // nothing when image or *image is null.
 void discard_image(Fl_RGB_Image** image);
+
+// ---- Threads -------------------------------------------------------------------
+
+// The number of threads the larger operations (resizing and its blurs,
+// convolution, the neighbourhood filter, free rotation, tone tables, flips
+// and turns, merges, alpha operations) split their rows over. 1, the default,
+// runs everything on the caller's thread; 0 means one thread per core; above
+// 256 counts as 256. The starting value comes from the environment variable
+// PIXOPS_THREADS (a decimal count, read once, at first use). Helper threads
+// are started on the first job that needs them, sleep between jobs and are
+// joined at exit. Several threads may call operations at once; each call
+// waits only for its own work. Images below a few hundred kilobytes always
+// stay on the caller's thread.
+void set_threads(unsigned count);
+
+// The thread count in effect (at least 1; set_threads(0) gives the core count).
+unsigned threads();
 
 // ---- Solid and gradient images -------------------------------------------------
 

@@ -1,0 +1,192 @@
+// The thread count setting and the worker pool behind for_each_band.
+//
+// The count starts from PIXOPS_THREADS (read once, at first use) or 1. The
+// pool exists from the first job that is cut into bands and grows to
+// threads() - 1 workers as jobs need them; the workers sleep on a condition
+// variable between jobs and are joined when the program exits. Jobs from
+// several caller threads queue up; the workers take bands from the oldest
+// job, while each caller works only on its own job's bands and then waits
+// for the ones still running elsewhere.
+#include "parallel_internal.h"
+
+#include "pixops/pixops.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace pixops {
+
+namespace {
+
+// More threads than this buy nothing on any machine these jobs run on.
+constexpr unsigned kMaxThreads = 256;
+
+unsigned cores() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
+// A requested count: 0 is one thread per core; at most kMaxThreads.
+unsigned resolved(unsigned long requested) {
+  if (requested == 0) return cores();
+  return requested > kMaxThreads ? kMaxThreads : static_cast<unsigned>(requested);
+}
+
+// PIXOPS_THREADS as a decimal count; unset, empty or not a number means 1.
+unsigned from_environment() {
+  const char* text = std::getenv("PIXOPS_THREADS");
+  if (text == nullptr || *text == '\0') return 1;
+  unsigned long value = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return 1;
+    value = std::min<unsigned long>(value * 10 + static_cast<unsigned long>(*c - '0'),
+                                    kMaxThreads + 1);
+  }
+  return resolved(value);
+}
+
+std::atomic<unsigned>& thread_setting() {
+  static std::atomic<unsigned> setting{from_environment()};
+  return setting;
+}
+
+// Set once the pool has been destroyed at exit: later jobs run serially.
+std::atomic<bool> pool_closed{false};
+
+// True on a thread while it runs a band: a job started from inside a band
+// runs there serially rather than waiting on the pool it is part of.
+thread_local bool running_band = false;
+
+// One job: its bands and how far they have got. Lives on the caller's stack;
+// every field but band, count and bands is guarded by the pool's mutex.
+struct Job {
+  const detail::BandFunction* band;
+  size_t count;
+  size_t bands;
+  size_t claimed = 0;
+  size_t finished = 0;
+  std::exception_ptr error;
+  std::condition_variable all_finished;
+};
+
+class Pool {
+ public:
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  ~Pool() {
+    pool_closed = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  // Runs every band of the job and returns when all have finished; throws
+  // the first exception a band threw.
+  void run(Job& job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    grow(std::min<size_t>(job.bands, thread_setting()) - 1);
+    queue_.push_back(&job);
+    const size_t helpers = std::min(job.bands - 1, workers_.size());
+    for (size_t i = 0; i < helpers; ++i) wake_.notify_one();
+    while (job.claimed < job.bands) run_next_band(job, lock);
+    job.all_finished.wait(lock, [&job] { return job.finished == job.bands; });
+    if (job.error) std::rethrow_exception(job.error);
+  }
+
+ private:
+  // Starts workers until there are `wanted`; a thread the system refuses
+  // leaves the pool smaller, which only costs speed.
+  void grow(size_t wanted) {
+    while (workers_.size() < wanted) {
+      try {
+        workers_.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        return;
+      }
+    }
+  }
+
+  void work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      run_next_band(*queue_.front(), lock);
+    }
+  }
+
+  // Claims the job's next band and runs it with the lock released. Called
+  // with the lock held and a band left to claim.
+  void run_next_band(Job& job, std::unique_lock<std::mutex>& lock) {
+    const size_t index = job.claimed++;
+    if (job.claimed == job.bands) queue_.erase(std::find(queue_.begin(), queue_.end(), &job));
+    lock.unlock();
+    std::exception_ptr error;
+    running_band = true;
+    try {
+      (*job.band)(detail::band_start(job.count, job.bands, index),
+                  detail::band_start(job.count, job.bands, index + 1));
+    } catch (...) {
+      error = std::current_exception();
+    }
+    running_band = false;
+    lock.lock();
+    if (error && !job.error) job.error = error;
+    if (++job.finished == job.bands) job.all_finished.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job*> queue_;  // jobs with bands nobody has claimed yet
+  std::vector<std::thread> workers_;
+  bool stopping_ = false;
+};
+
+Pool& pool() {
+  static Pool instance;
+  return instance;
+}
+
+}  // namespace
+
+void set_threads(unsigned count) { thread_setting() = resolved(count); }
+
+unsigned threads() { return thread_setting(); }
+
+namespace detail {
+
+size_t band_count(size_t count, size_t item_work, size_t bands_per_thread) {
+  const size_t threads_set = thread_setting();
+  if (threads_set <= 1 || count < 2 || running_band || pool_closed) return 1;
+  const size_t max_items = item_work == 0 ? count : SIZE_MAX / item_work;
+  const size_t work = std::min(count, max_items) * item_work;
+  const size_t by_work = work / kMinBandWork;
+  if (by_work < 2) return 1;
+  const size_t used = std::min(threads_set, by_work);
+  return std::min(used * std::max<size_t>(bands_per_thread, 1), count);
+}
+
+void run_bands(size_t count, size_t bands, const BandFunction& band) {
+  Job job;
+  job.band = &band;
+  job.count = count;
+  job.bands = bands;
+  pool().run(job);
+}
+
+}  // namespace detail
+
+}  // namespace pixops

@@ -1,0 +1,71 @@
+// Internal to pixops: running an operation's rows in bands on the thread pool.
+//
+// An operation hands for_each_band the number of items it can split (rows,
+// mostly) and a callable band(first, end) that does items [first, end) on
+// its own. With one thread, or when the whole job is below the work
+// threshold, the callable runs once on the caller's thread over everything,
+// exactly as if there were no pool. Otherwise the items are cut into
+// contiguous bands that the caller and the pool's workers take in turn; the
+// call returns when every band is done. Each band must write only its own
+// part of the result and may read anything nobody writes during the call, so
+// the bytes do not depend on how the items were cut.
+//
+// An exception thrown by a band (an allocation failure) is kept and thrown
+// again on the caller's thread once the other bands have finished; a worker
+// never lets one out.
+#ifndef PIXOPS_PARALLEL_INTERNAL_H
+#define PIXOPS_PARALLEL_INTERNAL_H
+
+#include <cstddef>
+#include <utility>
+
+namespace pixops::detail {
+
+// Work, in bytes made or read, below which a band is not worth handing to
+// another thread: jobs under twice this stay on the caller's thread.
+constexpr size_t kMinBandWork = 256 * 1024;
+
+// A borrowed callable band(first, end), without allocating.
+class BandFunction {
+ public:
+  template <typename F>
+  explicit BandFunction(F& f)
+      : object_(&f), call_([](void* object, size_t first, size_t end) {
+          (*static_cast<F*>(object))(first, end);
+        }) {}
+  void operator()(size_t first, size_t end) const { call_(object_, first, end); }
+
+ private:
+  void* object_;
+  void (*call_)(void*, size_t, size_t);
+};
+
+// The number of bands a job of `count` items of `item_work` bytes each is
+// cut into: 1 when it stays on the caller's thread, otherwise at most
+// threads() * bands_per_thread and never more than count.
+size_t band_count(size_t count, size_t item_work, size_t bands_per_thread);
+
+// Runs band over [0, count) in `bands` contiguous pieces (bands >= 2) on
+// the caller's thread and the pool's workers.
+void run_bands(size_t count, size_t bands, const BandFunction& band);
+
+// Does band(first, end) over [0, count), in bands where that pays.
+// bands_per_thread above 1 cuts finer, for jobs whose rows differ in cost.
+template <typename F>
+void for_each_band(size_t count, size_t item_work, F&& band, size_t bands_per_thread = 1) {
+  const size_t bands = band_count(count, item_work, bands_per_thread);
+  if (bands <= 1) {
+    if (count != 0) band(size_t{0}, count);
+    return;
+  }
+  run_bands(count, bands, BandFunction(band));
+}
+
+// Item `index` of `bands` bands over [0, count): its first item.
+inline size_t band_start(size_t count, size_t bands, size_t index) {
+  return count / bands * index + count % bands * index / bands;
+}
+
+}  // namespace pixops::detail
+
+#endif

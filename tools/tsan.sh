@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the toolkit and its tests with ThreadSanitizer and runs the tests
+# that use the thread pool. Only pixops and its test program are built.
+# BUILD_DIR picks the build folder (default build-tsan).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh build
+build_dir=${BUILD_DIR:-build-tsan}
+cmake -S . -B "$build_dir" -DPIXOPS_TSAN=ON -DPIXOPS_SANITIZE=OFF -DTASTOMAT_APP=OFF \
+  -DTASTOMAT_TESTS=ON "$@" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)" --target pixops_tests
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+"$build_dir/tests/pixops_tests" --gtest_filter='ThreadPool.*:ThreadedOps.*'
