@@ -23,6 +23,15 @@ bool find_named_resource(const char* name, const unsigned char** data, unsigned*
 // Missing icons are ignored.
 void set_window_icons(Fl_Window* window);
 
+// One physical key going down, repeating or coming up, as the platform saw it.
+enum class KeyEventKind { down, repeat, up };
+struct KeyEvent {
+  KeyEventKind kind;
+  int evdev;        // Linux evdev code of the physical key (KEY_A = 30), 0 when unknown
+  unsigned native;  // the platform's own key number (on Windows: scan code, | 0xE000 when extended)
+  uint32_t time;    // the event's millisecond time stamp (on Windows: GetMessageTime)
+};
+
 // Starts following the keyboard; call once before the first window is shown.
 void start_key_tracking();
 

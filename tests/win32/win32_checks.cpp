@@ -1,7 +1,9 @@
 // Checks the Win32 side of the platform layer and the resources the resource
 // script builds into this program: named-resource lookup, icon group 101 and
-// the window icons, the version block, the manifest and the tick. Prints one
-// line per check; the exit code is the number of failed checks.
+// the window icons, the version block, the manifest, the tick and the
+// decoding of keyboard messages. Prints one line per check; the exit code is
+// the number of failed checks.
+#include "checks.h"
 #include "platform/platform.h"
 #include "platform/win32/native_icons.h"
 
@@ -14,13 +16,15 @@
 #include <vector>
 
 namespace {
-
 int failures = 0;
+}  // namespace
 
 void check(bool ok, const std::string& what) {
   std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
   if (!ok) ++failures;
 }
+
+namespace {
 
 const wchar_t* int_resource(WORD id) { return MAKEINTRESOURCEW(id); }
 
@@ -280,6 +284,7 @@ int main() {
   check_version_block();
   check_manifest();
   check_tick();
+  check_key_messages();
   std::printf("%d failed\n", failures);
   return failures;
 }

@@ -1,0 +1,140 @@
+// Keyboard messages as Windows delivers them, decoded into physical keys: the
+// keys whose virtual-key codes mislead (keypad with and without Num Lock, the
+// two Enters, Pause and Num Lock, Print Screen and keypad "*") and AltGr's
+// fake left Ctrl. The numbers come from the system's own header, so they also
+// check the decoder's private copies.
+#include "checks.h"
+#include "platform/win32/key_messages.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using platform::KeyEvent;
+using platform::KeyEventKind;
+using platform::KeyMessage;
+
+constexpr intptr_t kExtended = intptr_t(1) << 24;
+constexpr intptr_t kWasDown = intptr_t(1) << 30;
+constexpr intptr_t kReleased = intptr_t(1) << 31;
+
+KeyMessage key_message(unsigned message, WPARAM vk, unsigned scan, intptr_t flags, uint32_t time = 1000) {
+  return {message, vk, static_cast<intptr_t>(1 | (scan << 16)) | flags, time};
+}
+
+std::string hex(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+void check_decoding() {
+  const struct {
+    const char* what;
+    KeyMessage message;
+    KeyEventKind kind;
+    int evdev;
+    unsigned native;
+  } cases[] = {
+      {"A", key_message(WM_KEYDOWN, 'A', 0x1E, 0), KeyEventKind::down, 30, 0x1E},
+      {"A again while held", key_message(WM_KEYDOWN, 'A', 0x1E, kWasDown), KeyEventKind::repeat, 30, 0x1E},
+      {"A released", key_message(WM_KEYUP, 'A', 0x1E, kWasDown | kReleased), KeyEventKind::up, 30, 0x1E},
+      {"Enter", key_message(WM_KEYDOWN, VK_RETURN, 0x1C, 0), KeyEventKind::down, 28, 0x1C},
+      {"keypad Enter", key_message(WM_KEYDOWN, VK_RETURN, 0x1C, kExtended), KeyEventKind::down, 96, 0xE01C},
+      {"keypad 0, Num Lock off", key_message(WM_KEYDOWN, VK_INSERT, 0x52, 0), KeyEventKind::down, 82, 0x52},
+      {"keypad 0, Num Lock on", key_message(WM_KEYDOWN, VK_NUMPAD0, 0x52, 0), KeyEventKind::down, 82, 0x52},
+      {"Insert", key_message(WM_KEYDOWN, VK_INSERT, 0x52, kExtended), KeyEventKind::down, 110, 0xE052},
+      {"keypad 1, Num Lock off", key_message(WM_KEYDOWN, VK_END, 0x4F, 0), KeyEventKind::down, 79, 0x4F},
+      {"End", key_message(WM_KEYDOWN, VK_END, 0x4F, kExtended), KeyEventKind::down, 107, 0xE04F},
+      {"keypad 8, Num Lock off", key_message(WM_KEYDOWN, VK_UP, 0x48, 0), KeyEventKind::down, 72, 0x48},
+      {"Up", key_message(WM_KEYDOWN, VK_UP, 0x48, kExtended), KeyEventKind::down, 103, 0xE048},
+      {"keypad \".\", Shift held", key_message(WM_KEYDOWN, VK_DELETE, 0x53, 0), KeyEventKind::down, 83, 0x53},
+      {"Delete", key_message(WM_KEYDOWN, VK_DELETE, 0x53, kExtended), KeyEventKind::down, 111, 0xE053},
+      {"keypad \"/\"", key_message(WM_KEYDOWN, VK_DIVIDE, 0x35, kExtended), KeyEventKind::down, 98, 0xE035},
+      {"main \"/\"", key_message(WM_KEYDOWN, VK_OEM_2, 0x35, 0), KeyEventKind::down, 53, 0x35},
+      {"keypad \"*\"", key_message(WM_KEYDOWN, VK_MULTIPLY, 0x37, 0), KeyEventKind::down, 55, 0x37},
+      {"Print Screen", key_message(WM_KEYUP, VK_SNAPSHOT, 0x37, kExtended | kWasDown | kReleased),
+       KeyEventKind::up, 99, 0xE037},
+      {"Num Lock", key_message(WM_KEYDOWN, VK_NUMLOCK, 0x45, kExtended), KeyEventKind::down, 69, 0xE045},
+      {"Pause (scan 0x45)", key_message(WM_KEYDOWN, VK_PAUSE, 0x45, 0), KeyEventKind::down, 119, 0xE11D45},
+      {"Pause (scan 0x1D of E1 1D 45)", key_message(WM_KEYDOWN, VK_PAUSE, 0x1D, 0), KeyEventKind::down, 119,
+       0xE11D45},
+      {"Break (Ctrl+Pause)", key_message(WM_KEYDOWN, VK_CANCEL, 0x46, kExtended), KeyEventKind::down, 119,
+       0xE046},
+      {"Scroll Lock", key_message(WM_KEYDOWN, VK_SCROLL, 0x46, 0), KeyEventKind::down, 70, 0x46},
+      {"left Ctrl", key_message(WM_KEYDOWN, VK_CONTROL, 0x1D, 0), KeyEventKind::down, 29, 0x1D},
+      {"right Ctrl", key_message(WM_KEYDOWN, VK_CONTROL, 0x1D, kExtended), KeyEventKind::down, 97, 0xE01D},
+      {"left Alt", key_message(WM_SYSKEYDOWN, VK_MENU, 0x38, 0), KeyEventKind::down, 56, 0x38},
+      {"right Alt", key_message(WM_SYSKEYDOWN, VK_MENU, 0x38, kExtended), KeyEventKind::down, 100, 0xE038},
+      {"right Alt released", key_message(WM_SYSKEYUP, VK_MENU, 0x38, kExtended | kWasDown | kReleased),
+       KeyEventKind::up, 100, 0xE038},
+      {"left Shift", key_message(WM_KEYDOWN, VK_SHIFT, 0x2A, 0), KeyEventKind::down, 42, 0x2A},
+      {"right Shift", key_message(WM_KEYDOWN, VK_SHIFT, 0x36, 0), KeyEventKind::down, 54, 0x36},
+      {"the keyboard's fake Shift (E0 2A)", key_message(WM_KEYUP, VK_SHIFT, 0x2A, kExtended | kReleased),
+       KeyEventKind::up, 0, 0xE02A},
+      {"left Windows key", key_message(WM_KEYDOWN, VK_LWIN, 0x5B, kExtended), KeyEventKind::down, 125, 0xE05B},
+      {"right Windows key", key_message(WM_KEYDOWN, VK_RWIN, 0x5C, kExtended), KeyEventKind::down, 126, 0xE05C},
+      {"Menu", key_message(WM_KEYDOWN, VK_APPS, 0x5D, kExtended), KeyEventKind::down, 127, 0xE05D},
+      {"ISO key beside left Shift", key_message(WM_KEYDOWN, VK_OEM_102, 0x56, 0), KeyEventKind::down, 86, 0x56},
+      {"F12", key_message(WM_KEYDOWN, VK_F12, 0x58, 0), KeyEventKind::down, 88, 0x58},
+      {"F17 (not Page Up)", key_message(WM_KEYDOWN, VK_F17, 0x68, 0), KeyEventKind::down, 187, 0x68},
+      {"Escape", key_message(WM_KEYDOWN, VK_ESCAPE, 0x01, 0), KeyEventKind::down, 1, 0x01},
+  };
+  for (const auto& c : cases) {
+    KeyEvent event{};
+    const bool decoded = platform::decode_key_message(c.message, &event);
+    check(decoded && event.kind == c.kind && event.evdev == c.evdev && event.native == c.native &&
+              event.time == c.message.time,
+          std::string(c.what) + " is evdev " + std::to_string(c.evdev) + ", native " + hex(c.native) +
+              " (got " + std::to_string(event.evdev) + ", " + hex(event.native) + ")");
+  }
+  KeyEvent event{};
+  check(platform::decode_key_message(key_message(WM_KEYDOWN, 'A', 0x1E, 0, 0xFFFFFFF0u), &event) &&
+            event.time == 0xFFFFFFF0u,
+        "the message time is kept in full");
+  for (const unsigned message : {unsigned(WM_CHAR), unsigned(WM_SYSCHAR), unsigned(WM_MOUSEMOVE), 0u}) {
+    KeyEvent untouched{KeyEventKind::repeat, 7, 7, 7};
+    const bool decoded = platform::decode_key_message(key_message(message, 'A', 0x1E, 0), &untouched);
+    check(!decoded && untouched.evdev == 7 && untouched.native == 7,
+          "message " + hex(message) + " is not a key message");
+  }
+}
+
+void check_altgr() {
+  const KeyMessage control_down = key_message(WM_KEYDOWN, VK_CONTROL, 0x1D, 0, 500);
+  const KeyMessage control_up = key_message(WM_KEYUP, VK_CONTROL, 0x1D, kWasDown | kReleased, 600);
+  const struct {
+    const char* what;
+    KeyMessage control, next;
+    bool fake;
+  } cases[] = {
+      {"AltGr down", control_down, key_message(WM_KEYDOWN, VK_MENU, 0x38, kExtended, 500), true},
+      {"AltGr down as a system key", control_down, key_message(WM_SYSKEYDOWN, VK_MENU, 0x38, kExtended, 500), true},
+      {"AltGr up", control_up, key_message(WM_KEYUP, VK_MENU, 0x38, kExtended | kWasDown | kReleased, 600), true},
+      {"AltGr up as a system key", control_up,
+       key_message(WM_SYSKEYUP, VK_MENU, 0x38, kExtended | kWasDown | kReleased, 600), true},
+      {"left Ctrl, then right Alt a millisecond later", control_down,
+       key_message(WM_KEYDOWN, VK_MENU, 0x38, kExtended, 501), false},
+      {"left Ctrl, then left Alt at once", control_down, key_message(WM_KEYDOWN, VK_MENU, 0x38, 0, 500), false},
+      {"right Ctrl, then right Alt at once", key_message(WM_KEYDOWN, VK_CONTROL, 0x1D, kExtended, 500),
+       key_message(WM_KEYDOWN, VK_MENU, 0x38, kExtended, 500), false},
+      {"left Ctrl down, then right Alt up at once", control_down,
+       key_message(WM_KEYUP, VK_MENU, 0x38, kExtended | kWasDown | kReleased, 500), false},
+      {"left Ctrl, then a character message", control_down, key_message(WM_CHAR, VK_MENU, 0x38, kExtended, 500),
+       false},
+      {"left Ctrl, then A at once", control_down, key_message(WM_KEYDOWN, 'A', 0x1E, 0, 500), false},
+  };
+  for (const auto& c : cases)
+    check(platform::is_altgr_control(c.control, c.next) == c.fake,
+          std::string(c.what) + (c.fake ? ": the Ctrl is AltGr's" : ": the Ctrl is a real key"));
+}
+
+}  // namespace
+
+void check_key_messages() {
+  check_decoding();
+  check_altgr();
+}
