@@ -1,0 +1,139 @@
+// Parsing the command line from the option table, and the texts it prints.
+#include "command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+const OptionSpec kOptionSpecs[] = {
+    {"--help", nullptr, "show this help and exit"},
+    {"--version", nullptr, "show the version and exit"},
+    {"--session", nullptr,
+     "test session: tested keys keep a mark (red for chatter), the read-outs show the keys tested "
+     "and the most keys held at once; a click on the read-outs starts over"},
+    {"--chatter-ms", "N",
+     "a press less than N ms after the same key's release is chatter (1 to 500, default 30); "
+     "implies --session"},
+    {"--log", "FILE",
+     "write one JSON object per key event and line to FILE (- for standard output); implies "
+     "--session"},
+    {"--report", "FILE",
+     "write the session report as JSON to FILE when the window closes (- for standard output); "
+     "implies --session"},
+    {"--expect-all", nullptr,
+     "exit with status 1 unless every key of the picture was tested; implies --session"},
+};
+const size_t kOptionSpecCount = sizeof kOptionSpecs / sizeof kOptionSpecs[0];
+
+namespace {
+
+const OptionSpec* find_option(const std::string& name) {
+  for (const OptionSpec& spec : kOptionSpecs)
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+bool parse_chatter_ms(const std::string& text, int* ms) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < kMinChatterMs || value > kMaxChatterMs) return false;
+  *ms = static_cast<int>(value);
+  return true;
+}
+
+// Stores an option's effect; false when its value is not acceptable.
+bool apply(const std::string& name, const std::string& value, Options* options) {
+  if (name == "--help") {
+    options->help = true;
+  } else if (name == "--version") {
+    options->version = true;
+  } else if (name == "--session") {
+    options->session = true;
+  } else if (name == "--expect-all") {
+    options->expect_all = options->session = true;
+  } else if (name == "--chatter-ms") {
+    if (!parse_chatter_ms(value, &options->chatter_ms)) return false;
+    options->session = true;
+  } else if (value.empty()) {
+    return false;
+  } else {
+    (name == "--log" ? options->log_path : options->report_path) = value;
+    options->session = true;
+  }
+  return true;
+}
+
+// Words of `text` in lines of at most `width` characters after `indent`.
+std::string wrapped(const std::string& text, const std::string& indent, size_t width) {
+  std::string out, line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += indent + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + indent + line + "\n";
+}
+
+}  // namespace
+
+bool parse_command_line(int argc, const char* const* argv, Options* options, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const size_t equals = arg.compare(0, 2, "--") == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+    const OptionSpec* spec = find_option(name);
+    if (spec == nullptr) {
+      *error = arg.compare(0, 1, "-") == 0 ? "tastomat: unknown option '" + name + "'"
+                                           : "tastomat: unexpected argument '" + arg + "'";
+      return false;
+    }
+    std::string value;
+    if (spec->value == nullptr) {
+      if (equals != std::string::npos) {
+        *error = "tastomat: option '" + name + "' takes no value";
+        return false;
+      }
+    } else if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      *error = "tastomat: option '" + name + "' needs a value (" + spec->value + ")";
+      return false;
+    }
+    if (!apply(name, value, options)) {
+      *error = "tastomat: bad value '" + value + "' for option '" + name + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string usage_text() {
+  std::string text =
+      "Usage: tastomat [OPTION]...\n"
+      "Shows a PC keyboard whose keys light while they are held.\n"
+      "\n";
+  for (const OptionSpec& spec : kOptionSpecs) {
+    std::string head = std::string("  ") + spec.name;
+    if (spec.value != nullptr) head += std::string(" ") + spec.value;
+    text += head + "\n" + wrapped(spec.help, "      ", 72);
+  }
+  text +=
+      "\n"
+      "Exit status: 0 once the window is closed; 1 when --expect-all found untested\n"
+      "keys, a file could not be written or the display could not be opened; 2 for\n"
+      "a bad command line.\n";
+  return text;
+}
+
+std::string version_text() { return std::string("tastomat ") + TASTOMAT_VERSION + "\n"; }

@@ -1,0 +1,42 @@
+// The tester's command line, read before FLTK sees it. Every option is in one
+// table, from which both the parser and the --help text are made.
+#ifndef TASTOMAT_COMMAND_LINE_H
+#define TASTOMAT_COMMAND_LINE_H
+
+#include <cstddef>
+#include <string>
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool session = false;     // show the session view
+  bool expect_all = false;  // exit 1 unless every key of the picture was tested
+  int chatter_ms = 30;
+  std::string log_path;     // empty: no log; "-": standard output
+  std::string report_path;  // empty: no report; "-": standard output
+};
+
+// One row of the option table. `value` names the option's argument (null for
+// a flag); `help` is its line in the usage text.
+struct OptionSpec {
+  const char* name;
+  const char* value;
+  const char* help;
+};
+
+constexpr int kMinChatterMs = 1;
+constexpr int kMaxChatterMs = 500;
+
+extern const OptionSpec kOptionSpecs[];
+extern const size_t kOptionSpecCount;
+
+// Reads argv[1..argc-1]. Values follow their option as the next argument or
+// after "=" ("--log=FILE"). Options given twice take the last value. Returns
+// false with a one-line message naming the offending argument in *error.
+bool parse_command_line(int argc, const char* const* argv, Options* options, std::string* error);
+
+// The --help text and the --version line, each ending in a newline.
+std::string usage_text();
+std::string version_text();
+
+#endif

@@ -1,0 +1,117 @@
+// The command line: every option's effect, the values each accepts, and the
+// one-line message of every refusal.
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+  bool ok;
+  Options options;
+  std::string error;
+};
+
+Parsed parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "tastomat");
+  Parsed p;
+  p.ok = parse_command_line(static_cast<int>(args.size()), args.data(), &p.options, &p.error);
+  return p;
+}
+
+TEST(CommandLine, NoArgumentsIsThePlainWindow) {
+  const Parsed p = parse({});
+  ASSERT_TRUE(p.ok);
+  EXPECT_FALSE(p.options.help || p.options.version || p.options.session || p.options.expect_all);
+  EXPECT_EQ(p.options.chatter_ms, 30);
+  EXPECT_TRUE(p.options.log_path.empty());
+  EXPECT_TRUE(p.options.report_path.empty());
+}
+
+TEST(CommandLine, OptionsAndTheSessionTheyImply) {
+  struct Case {
+    std::vector<const char*> args;
+    bool session, expect_all;
+    int chatter_ms;
+    std::string log, report;
+  };
+  const Case cases[] = {
+      {{"--session"}, true, false, 30, "", ""},
+      {{"--chatter-ms", "1"}, true, false, 1, "", ""},
+      {{"--chatter-ms=500"}, true, false, 500, "", ""},
+      {{"--chatter-ms", "007"}, true, false, 7, "", ""},
+      {{"--log", "-"}, true, false, 30, "-", ""},
+      {{"--log=events.jsonl"}, true, false, 30, "events.jsonl", ""},
+      {{"--report", "r.json"}, true, false, 30, "", "r.json"},
+      {{"--report", "--session"}, true, false, 30, "", "--session"},  // a value is taken as is
+      {{"--expect-all"}, true, true, 30, "", ""},
+      {{"--chatter-ms", "5", "--chatter-ms", "9", "--log", "a", "--log", "b"}, true, false, 9, "b", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Parsed p = parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.session, c.session);
+    EXPECT_EQ(p.options.expect_all, c.expect_all);
+    EXPECT_EQ(p.options.chatter_ms, c.chatter_ms);
+    EXPECT_EQ(p.options.log_path, c.log);
+    EXPECT_EQ(p.options.report_path, c.report);
+  }
+  EXPECT_TRUE(parse({"--help"}).options.help);
+  EXPECT_TRUE(parse({"--version"}).options.version);
+}
+
+TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "tastomat: unknown option '--bogus'"},
+      {{"-session"}, "tastomat: unknown option '-session'"},
+      {{"--bogus=1"}, "tastomat: unknown option '--bogus'"},
+      {{"file.txt"}, "tastomat: unexpected argument 'file.txt'"},
+      {{"--session", "x"}, "tastomat: unexpected argument 'x'"},
+      {{"--help=yes"}, "tastomat: option '--help' takes no value"},
+      {{"--log"}, "tastomat: option '--log' needs a value (FILE)"},
+      {{"--chatter-ms"}, "tastomat: option '--chatter-ms' needs a value (N)"},
+      {{"--log="}, "tastomat: bad value '' for option '--log'"},
+      {{"--report", ""}, "tastomat: bad value '' for option '--report'"},
+      {{"--chatter-ms", "0"}, "tastomat: bad value '0' for option '--chatter-ms'"},
+      {{"--chatter-ms", "501"}, "tastomat: bad value '501' for option '--chatter-ms'"},
+      {{"--chatter-ms", "-5"}, "tastomat: bad value '-5' for option '--chatter-ms'"},
+      {{"--chatter-ms", "+5"}, "tastomat: bad value '+5' for option '--chatter-ms'"},
+      {{"--chatter-ms", "30ms"}, "tastomat: bad value '30ms' for option '--chatter-ms'"},
+      {{"--chatter-ms", " 30"}, "tastomat: bad value ' 30' for option '--chatter-ms'"},
+      {{"--chatter-ms", "99999999999999999999"},
+       "tastomat: bad value '99999999999999999999' for option '--chatter-ms'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Parsed p = parse(c.args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error, c.error);
+  }
+}
+
+TEST(CommandLine, UsageListsEveryOptionOfTheTable) {
+  const std::string usage = usage_text();
+  for (size_t i = 0; i < kOptionSpecCount; ++i) {
+    const OptionSpec& spec = kOptionSpecs[i];
+    const std::string head =
+        std::string("\n  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "") + "\n";
+    EXPECT_NE(usage.find(head), std::string::npos) << spec.name;
+  }
+  size_t start = 0;
+  while (start < usage.size()) {
+    const size_t end = usage.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the text ends in a newline";
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+}  // namespace

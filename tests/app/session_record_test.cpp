@@ -1,0 +1,100 @@
+// The written record of a session: key names, JSON string escaping, the log
+// line and the report of a small crafted session.
+#include "key_names.h"
+#include "session_record.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using platform::KeyEvent;
+using platform::KeyTransition;
+
+TEST(KeyNames, CodesHaveTheirInputEventNames) {
+  struct Case {
+    int code;
+    const char* name;
+  };
+  const Case cases[] = {
+      {1, "KEY_ESC"},         {30, "KEY_A"},          {42, "KEY_LEFTSHIFT"}, {83, "KEY_KPDOT"},
+      {86, "KEY_102ND"},      {89, "KEY_RO"},         {96, "KEY_KPENTER"},   {99, "KEY_SYSRQ"},
+      {100, "KEY_RIGHTALT"},  {113, "KEY_MUTE"},      {117, "KEY_KPEQUAL"},  {124, "KEY_YEN"},
+      {125, "KEY_LEFTMETA"},  {127, "KEY_COMPOSE"},   {138, "KEY_HELP"},     {164, "KEY_PLAYPAUSE"},
+      {183, "KEY_F13"},       {194, "KEY_F24"},       {247, "KEY_RFKILL"},   {248, "KEY_MICMUTE"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(key_name(c.code), c.name) << c.code;
+  for (const int unnamed : {0, 84, 195, 199, 249, -1}) {
+    EXPECT_EQ(evdev_key_name(unnamed), nullptr) << unnamed;
+    EXPECT_EQ(key_name(unnamed), "KEY_CODE_" + std::to_string(unnamed));
+  }
+}
+
+// Every code an X server can report has a name, and no two codes share one.
+TEST(KeyNames, EveryXKeycodeHasAUniqueName) {
+  std::set<std::string> names;
+  int named = 0;
+  for (int code = 1; code <= 247; ++code) {
+    const char* name = evdev_key_name(code);
+    if (name == nullptr) continue;
+    ++named;
+    EXPECT_TRUE(names.insert(name).second) << name;
+    EXPECT_EQ(std::string(name).compare(0, 4, "KEY_"), 0) << name;
+  }
+  EXPECT_EQ(named, 247 - 6);
+}
+
+TEST(SessionRecord, JsonStringsAreEscaped) {
+  EXPECT_EQ(json_string("KEY_A"), "\"KEY_A\"");
+  EXPECT_EQ(json_string("a\"b\\c/d"), "\"a\\\"b\\\\c/d\"");
+  EXPECT_EQ(json_string(std::string("\n\t\x01\x1f", 4) + std::string(1, '\0')),
+            "\"\\u000a\\u0009\\u0001\\u001f\\u0000\"");
+  EXPECT_EQ(json_string("\xc3\xa9\x7f"), "\"\xc3\xa9\x7f\"");  // UTF-8 and DEL pass as they are
+}
+
+TEST(SessionRecord, LogLinesGiveRelativeTimePlatformCodeAndHeldCount) {
+  Session s({30, 31}, 30, 10000);
+  const KeyEvent shift{KeyTransition::down, 42, 50, 10500};
+  const KeyEvent a{KeyTransition::down, 30, 38, 11234};
+  EXPECT_EQ(log_line(s, shift, s.feed(shift)),
+            R"({"t_ms":500,"event":"down","key":"KEY_LEFTSHIFT","code":50,"held":1})");
+  EXPECT_EQ(log_line(s, a, s.feed(a)), R"({"t_ms":1234,"event":"down","key":"KEY_A","code":38,"held":2})");
+  const KeyEvent again{KeyTransition::repeat, 30, 38, 11734};
+  EXPECT_EQ(log_line(s, again, s.feed(again)),
+            R"({"t_ms":1734,"event":"repeat","key":"KEY_A","code":38,"held":2})");
+  const KeyEvent extended{KeyTransition::up, 100, 0xE038, 11800};
+  const KeyEvent a_up{KeyTransition::up, 30, 38, 11801};
+  EXPECT_EQ(log_line(s, extended, s.feed(extended)), "");  // never seen down
+  EXPECT_EQ(log_line(s, a_up, s.feed(a_up)),
+            R"({"t_ms":1801,"event":"up","key":"KEY_A","code":38,"held":1})");
+}
+
+TEST(SessionRecord, ReportOfASmallSession) {
+  Session s({30, 31, 32}, 25, 1000);
+  const KeyEvent events[] = {
+      {KeyTransition::down, 31, 39, 1100}, {KeyTransition::down, 86, 94, 1110},
+      {KeyTransition::up, 31, 39, 1200},   {KeyTransition::down, 31, 39, 1210},
+      {KeyTransition::repeat, 31, 39, 1700}, {KeyTransition::up, 31, 39, 1800},
+      {KeyTransition::up, 86, 94, 1900},   {KeyTransition::down, 30, 38, 2000},
+      {KeyTransition::up, 30, 38, 2100},
+  };
+  for (const KeyEvent& e : events) s.feed(e);
+  EXPECT_EQ(report_json(s, "1.2.3", 4000),
+            "{\n"
+            "  \"version\": \"1.2.3\",\n"
+            "  \"keys\": 3,\n"
+            "  \"tested\": [\"KEY_A\",\"KEY_S\"],\n"
+            "  \"untested\": [\"KEY_D\"],\n"
+            "  \"presses\": {\"KEY_A\":1,\"KEY_S\":2,\"KEY_102ND\":1},\n"
+            "  \"max_held\": 2,\n"
+            "  \"max_held_keys\": [\"KEY_S\",\"KEY_102ND\"],\n"
+            "  \"chatter\": [{\"key\":\"KEY_S\",\"gap_ms\":10,\"t_ms\":210}],\n"
+            "  \"chatter_ms\": 25,\n"
+            "  \"off_picture\": [\"KEY_102ND\"],\n"
+            "  \"duration_ms\": 3000\n"
+            "}\n");
+}
+
+}  // namespace
