@@ -107,9 +107,11 @@ Fl_Boxtype define_flat_boxtypes() {
 
 int select_scheme(const char* name) {
   // An FLTK that knows "flat" itself does it all here; any other FLTK treats
-  // the name as unknown and falls back to its standard scheme.
-  const int result = Fl::scheme(name);
-  if (!name || !ascii_iequal(name, "flat") || Fl::is_scheme("flat")) return result;
-  apply_flat_scheme();
+  // the name as unknown and falls back to its standard scheme. FLTK 1.3
+  // returns 1 whatever the name, 1.4 only for a named scheme: the result is
+  // taken from the scheme now in effect, the same on both.
+  Fl::scheme(name);
+  if (!name || !ascii_iequal(name, "flat")) return Fl::scheme() != nullptr;
+  if (!Fl::is_scheme("flat")) apply_flat_scheme();
   return 1;
 }

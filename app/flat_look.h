@@ -44,6 +44,10 @@ void flat_down_frame(int x, int y, int w, int h, Fl_Color c); // dark outline on
 // FLTK_SCHEME=flat, remaps the standard box types, sets the scroll-bar size
 // to 13 and updates every open window; Fl::scheme() then reports "flat"
 // where the installed FLTK lets the program set its scheme name.
+// Returns 1 when a named scheme is in effect afterwards ("flat" or one FLTK
+// knows, such as "gtk+"), 0 when FLTK's standard scheme is: for "none",
+// "base", "", a name this FLTK does not know, or null with no scheme chosen
+// by FLTK_SCHEME. The same on FLTK 1.3 and 1.4.
 int select_scheme(const char* name);
 
 #endif

@@ -11,8 +11,10 @@ set(TASTOMAT_APP_ID "org.orvek.tastomat")
 
 # ---- pixops ---------------------------------------------------------------------
 # pixops::pixops is the shared library where there is one, else the static.
+# There is none on Windows, nor with a static FLTK: a libpixops.so would carry
+# its own copy of FLTK beside the one its users link.
 set(pixops_libraries pixops)
-if(WIN32)
+if(WIN32 OR FLTK_IS_STATIC)
   set_target_properties(pixops PROPERTIES EXPORT_NAME pixops)
 else()
   set_target_properties(pixops PROPERTIES EXPORT_NAME pixops_static)

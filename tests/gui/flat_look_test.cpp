@@ -177,12 +177,41 @@ TEST_F(FlatLook, RegistrationHappensOnceOnFreeBoxTypes) {
 TEST(FlatLookNames, FlatIsMatchedWithoutRegardToCase) {
   for (const char* name : {"flat", "FLAT", "Flat", "fLaT"}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(select_scheme("none"), 1);
+    ASSERT_EQ(select_scheme("none"), 0);
     EXPECT_EQ(Fl::box_dx(FL_THIN_DOWN_BOX), 1);
     ASSERT_EQ(select_scheme(name), 1);
     EXPECT_EQ(Fl::box_dx(FL_THIN_DOWN_BOX), 2);
     EXPECT_STREQ(Fl::scheme(), "flat");
   }
+}
+
+// The result says whether a named scheme is in effect afterwards, on FLTK 1.3
+// (whose Fl::scheme returns 1 for every name) as on 1.4.
+TEST(FlatLookNames, ResultTellsWhetherANamedSchemeIsInEffect) {
+  const struct {
+    const char* name;
+    int result;
+    const char* now;  // Fl::scheme() afterwards
+  } cases[] = {
+      {"flat", 1, "flat"},    {"gtk+", 1, "gtk+"},  {"PLASTIC", 1, "plastic"},
+      {"gleam", 1, "gleam"},  {"none", 0, nullptr}, {"Base", 0, nullptr},
+      {"", 0, nullptr},       {"flatter", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(select_scheme("gtk+"), 1);
+    EXPECT_EQ(select_scheme(c.name), c.result);
+    if (c.now) {
+      EXPECT_STREQ(Fl::scheme(), c.now);
+    } else {
+      EXPECT_EQ(Fl::scheme(), nullptr);
+    }
+  }
+  // Null takes the scheme FLTK_SCHEME names, which every selection sets.
+  ASSERT_EQ(select_scheme("plastic"), 1);
+  EXPECT_EQ(select_scheme(nullptr), 1);
+  ASSERT_EQ(select_scheme("none"), 0);
+  EXPECT_EQ(select_scheme(nullptr), 0);
 }
 
 TEST(FlatLookNames, OtherSchemesStillWorkAfterFlat) {
