@@ -34,13 +34,14 @@ bool Session::is_held(int evdev) const {
 }
 
 SessionStep Session::feed(const platform::KeyEvent& event) {
+  if (event.evdev <= 0) return SessionStep::ignored;
   if (picture_index(event.evdev) < 0) off_picture_.insert(event.evdev);
   switch (event.kind) {
-    case platform::KeyTransition::down:
+    case platform::KeyEventKind::down:
       return is_held(event.evdev) ? SessionStep::repeat : press(event);
-    case platform::KeyTransition::up:
+    case platform::KeyEventKind::up:
       return release(event);
-    case platform::KeyTransition::repeat:
+    case platform::KeyEventKind::repeat:
       break;
   }
   return SessionStep::repeat;
@@ -53,9 +54,9 @@ SessionStep Session::press(const platform::KeyEvent& event) {
 
   const auto released = last_release_.find(event.evdev);
   if (released != last_release_.end()) {
-    const uint32_t gap = event.time_ms - released->second;
+    const uint32_t gap = event.time - released->second;
     if (gap < chatter_ms_) {
-      chatter_.push_back({event.evdev, gap, relative(event.time_ms)});
+      chatter_.push_back({event.evdev, gap, relative(event.time)});
       if (index >= 0) chattered_[static_cast<size_t>(index)] = true;
     }
   }
@@ -69,6 +70,6 @@ SessionStep Session::release(const platform::KeyEvent& event) {
   const auto it = std::find(held_.begin(), held_.end(), event.evdev);
   if (it == held_.end()) return SessionStep::ignored;
   held_.erase(it);
-  last_release_[event.evdev] = event.time_ms;
+  last_release_[event.evdev] = event.time;
   return SessionStep::release;
 }

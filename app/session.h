@@ -7,7 +7,7 @@
 #ifndef TASTOMAT_SESSION_H
 #define TASTOMAT_SESSION_H
 
-#include "platform/key_event.h"
+#include "platform/platform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +26,7 @@ enum class SessionStep {
   press,    // a fresh press
   repeat,   // auto-repeat, or a second press of a key already held
   release,  // a held key went up
-  ignored,  // the release of a key the session never saw go down
+  ignored,  // a key without a code, or the release of one never seen down
 };
 
 class Session {

@@ -82,7 +82,7 @@ std::string chatter_list(const Session& session) {
 std::string log_line(const Session& session, const platform::KeyEvent& event, SessionStep step) {
   const char* name = event_name(step);
   if (name == nullptr) return std::string();
-  return "{\"t_ms\":" + std::to_string(session.relative(event.time_ms)) + ",\"event\":\"" + name +
+  return "{\"t_ms\":" + std::to_string(session.relative(event.time)) + ",\"event\":\"" + name +
          "\",\"key\":" + json_string(key_name(event.evdev)) +
          ",\"code\":" + std::to_string(event.native) +
          ",\"held\":" + std::to_string(session.held().size()) + "}";

@@ -3,7 +3,7 @@
 #ifndef TASTOMAT_SESSION_RECORD_H
 #define TASTOMAT_SESSION_RECORD_H
 
-#include "platform/key_event.h"
+#include "platform/platform.h"
 #include "session.h"
 
 #include <cstdint>

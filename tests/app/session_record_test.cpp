@@ -11,7 +11,7 @@
 namespace {
 
 using platform::KeyEvent;
-using platform::KeyTransition;
+using platform::KeyEventKind;
 
 TEST(KeyNames, CodesHaveTheirInputEventNames) {
   struct Case {
@@ -56,16 +56,16 @@ TEST(SessionRecord, JsonStringsAreEscaped) {
 
 TEST(SessionRecord, LogLinesGiveRelativeTimePlatformCodeAndHeldCount) {
   Session s({30, 31}, 30, 10000);
-  const KeyEvent shift{KeyTransition::down, 42, 50, 10500};
-  const KeyEvent a{KeyTransition::down, 30, 38, 11234};
+  const KeyEvent shift{KeyEventKind::down, 42, 50, 10500};
+  const KeyEvent a{KeyEventKind::down, 30, 38, 11234};
   EXPECT_EQ(log_line(s, shift, s.feed(shift)),
             R"({"t_ms":500,"event":"down","key":"KEY_LEFTSHIFT","code":50,"held":1})");
   EXPECT_EQ(log_line(s, a, s.feed(a)), R"({"t_ms":1234,"event":"down","key":"KEY_A","code":38,"held":2})");
-  const KeyEvent again{KeyTransition::repeat, 30, 38, 11734};
+  const KeyEvent again{KeyEventKind::repeat, 30, 38, 11734};
   EXPECT_EQ(log_line(s, again, s.feed(again)),
             R"({"t_ms":1734,"event":"repeat","key":"KEY_A","code":38,"held":2})");
-  const KeyEvent extended{KeyTransition::up, 100, 0xE038, 11800};
-  const KeyEvent a_up{KeyTransition::up, 30, 38, 11801};
+  const KeyEvent extended{KeyEventKind::up, 100, 0xE038, 11800};
+  const KeyEvent a_up{KeyEventKind::up, 30, 38, 11801};
   EXPECT_EQ(log_line(s, extended, s.feed(extended)), "");  // never seen down
   EXPECT_EQ(log_line(s, a_up, s.feed(a_up)),
             R"({"t_ms":1801,"event":"up","key":"KEY_A","code":38,"held":1})");
@@ -74,11 +74,11 @@ TEST(SessionRecord, LogLinesGiveRelativeTimePlatformCodeAndHeldCount) {
 TEST(SessionRecord, ReportOfASmallSession) {
   Session s({30, 31, 32}, 25, 1000);
   const KeyEvent events[] = {
-      {KeyTransition::down, 31, 39, 1100}, {KeyTransition::down, 86, 94, 1110},
-      {KeyTransition::up, 31, 39, 1200},   {KeyTransition::down, 31, 39, 1210},
-      {KeyTransition::repeat, 31, 39, 1700}, {KeyTransition::up, 31, 39, 1800},
-      {KeyTransition::up, 86, 94, 1900},   {KeyTransition::down, 30, 38, 2000},
-      {KeyTransition::up, 30, 38, 2100},
+      {KeyEventKind::down, 31, 39, 1100}, {KeyEventKind::down, 86, 94, 1110},
+      {KeyEventKind::up, 31, 39, 1200},   {KeyEventKind::down, 31, 39, 1210},
+      {KeyEventKind::repeat, 31, 39, 1700}, {KeyEventKind::up, 31, 39, 1800},
+      {KeyEventKind::up, 86, 94, 1900},   {KeyEventKind::down, 30, 38, 2000},
+      {KeyEventKind::up, 30, 38, 2100},
   };
   for (const KeyEvent& e : events) s.feed(e);
   EXPECT_EQ(report_json(s, "1.2.3", 4000),

@@ -10,14 +10,14 @@
 namespace {
 
 using platform::KeyEvent;
-using platform::KeyTransition;
+using platform::KeyEventKind;
 
 constexpr int kA = 30, kS = 31, kD = 32, kF = 33, k102nd = 86;
 const std::vector<int> kPicture = {kA, kS, kD, kF, 34, 35, 36, 37, 38, 39};
 
-KeyEvent down(int code, uint32_t t) { return {KeyTransition::down, code, code + 8, t}; }
-KeyEvent up(int code, uint32_t t) { return {KeyTransition::up, code, code + 8, t}; }
-KeyEvent repeat(int code, uint32_t t) { return {KeyTransition::repeat, code, code + 8, t}; }
+KeyEvent down(int code, uint32_t t) { return {KeyEventKind::down, code, static_cast<unsigned>(code) + 8, t}; }
+KeyEvent up(int code, uint32_t t) { return {KeyEventKind::up, code, static_cast<unsigned>(code) + 8, t}; }
+KeyEvent repeat(int code, uint32_t t) { return {KeyEventKind::repeat, code, static_cast<unsigned>(code) + 8, t}; }
 
 TEST(Session, AutoRepeatIsNeitherAPressNorChatter) {
   Session s(kPicture, 30, 0);
@@ -96,9 +96,12 @@ TEST(Session, KeysOffThePictureAreCountedButTestNothing) {
   EXPECT_EQ(s.tested_count(), 0u);
 }
 
-TEST(Session, AReleaseOfAKeyNeverSeenDownIsIgnored) {
+TEST(Session, AReleaseOfAKeyNeverSeenDownAndUnknownKeysAreIgnored) {
   Session s(kPicture, 30, 0);
   EXPECT_EQ(s.feed(up(kA, 10)), SessionStep::ignored);
+  for (const KeyEvent& unknown : {down(0, 11), repeat(0, 12), up(0, 13)})
+    EXPECT_EQ(s.feed(unknown), SessionStep::ignored);
+  EXPECT_TRUE(s.off_picture().empty());
   s.feed(down(kA, 15));  // no chatter against the ignored release
   EXPECT_TRUE(s.chatter().empty());
   EXPECT_EQ(s.held().size(), 1u);
