@@ -3,7 +3,7 @@
 // box types onto them.
 #include "flat_look.h"
 
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>

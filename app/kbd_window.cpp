@@ -4,7 +4,7 @@
 
 #include "key_map.h"
 #include "pixops/pixops.h"
-#include "resource_loader.h"
+#include "platform/resource_loader.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

@@ -29,8 +29,8 @@ if(WIN32)
   tastomat_resource_dependencies()
   # Resources must sit in the executable itself (a linker drops unreferenced
   # resource objects from a static library), so consumers compile the script.
-  if(TARGET tastomat_app)
-    target_sources(tastomat_app INTERFACE ${TASTOMAT_RC})
+  if(TARGET tastomat_platform)
+    target_sources(tastomat_platform INTERFACE ${TASTOMAT_RC})
   endif()
 else()
   # The version as a file, rewritten only when it changes, so the table is
@@ -52,5 +52,5 @@ else()
     DEPENDS ${blob_paths} ${CMAKE_SOURCE_DIR}/cmake/embed_blobs.cmake
     COMMENT "Building the resource blob table"
     VERBATIM)
-  target_sources(tastomat_app PRIVATE ${blob_table})
+  target_sources(tastomat_platform PRIVATE ${blob_table})
 endif()

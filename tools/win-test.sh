@@ -34,7 +34,7 @@ tools/with-xvfb.sh bash -c 'status=0
 fltk_headers=$(dirname "$(find /usr/include -maxdepth 2 -name Fl.H -path '*/FL/*' | head -n 1)")
 ln -s "$fltk_headers" "$headers/FL"
 failed=0
-for src in app/*.cpp app/platform/win32/*.cpp pixops/*.cpp; do
+for src in app/*.cpp app/platform/*.cpp app/platform/win32/*.cpp pixops/*.cpp; do
   extra=()
   [[ $src == *_sse41.cpp ]] && extra=(-msse4.1)
   [[ $src == *_avx2.cpp ]] && extra=(-mavx2)

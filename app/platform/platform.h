@@ -1,5 +1,7 @@
 // The tester's platform layer: everything that differs between Windows and
-// POSIX/X11 sits behind these calls (win32/ and posix/ hold the two sides).
+// X11 sits behind these calls. win32/ holds the Windows side; posix/ (clock,
+// blob table) and x11/ (keys, window icons) the other; the files directly in
+// platform/ serve both. The layer is a leaf: it includes nothing of the tester.
 #ifndef TASTOMAT_PLATFORM_H
 #define TASTOMAT_PLATFORM_H
 
@@ -37,8 +39,8 @@ void start_key_tracking();
 
 // True while the physical key that the FLTK key code `code` stands for on a
 // standard US PC keyboard is held, as of the last event FLTK handled. Each key
-// code names exactly one physical key (both Meta codes are the Super keys,
-// FL_KP + '.' the keypad decimal key), whatever the keyboard layout.
+// code names exactly one physical key (platform/physical_keys.h), whatever the
+// keyboard layout.
 bool key_held(int code);
 
 // Fl::event_state() with the modifier and lock bits as they are after the last

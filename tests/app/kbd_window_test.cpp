@@ -3,7 +3,7 @@
 #include "built_window.h"
 #include "kbd_window.h"
 #include "key_map.h"
-#include "resource_loader.h"
+#include "platform/resource_loader.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

@@ -1,6 +1,6 @@
 // Named blobs looked up in the table compiled into the program; names are
 // matched without regard to ASCII case, as Windows resource names are.
-#include "ascii_text.h"
+#include "platform/ascii_text.h"
 #include "platform/platform.h"
 #include "platform/posix/named_blobs.h"
 

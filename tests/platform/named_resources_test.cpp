@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "resource_loader.h"
+#include "platform/resource_loader.h"
 
 #include <FL/Fl_PNG_Image.H>
 

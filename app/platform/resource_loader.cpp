@@ -1,5 +1,5 @@
 // Named blob loaders on top of the platform's blob lookup.
-#include "resource_loader.h"
+#include "platform/resource_loader.h"
 
 #include "platform/platform.h"
 

@@ -1,7 +1,7 @@
 // Window icons through FLTK: the 128 and 16 pixel icon images built into the
 // program, handed to the window manager (_NET_WM_ICON on X11).
 #include "platform/platform.h"
-#include "resource_loader.h"
+#include "platform/resource_loader.h"
 
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Window.H>

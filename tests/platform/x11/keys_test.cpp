@@ -1,0 +1,96 @@
+// The X11 side of the platform layer on its own: real key input through XTEST
+// to an FLTK window of this process. key_held follows the physical key
+// whatever keysym the keymap gives it, and event_state shows a modifier in the
+// state of its own press.
+#include <gtest/gtest.h>
+
+#include "platform/physical_keys.h"
+#include "platform/platform.h"
+#include "support/x11_app.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kEvdevToX = 8;
+constexpr int kTimeoutMs = 10000;
+
+class X11Keys : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform::start_key_tracking(); }
+
+  void SetUp() override {
+    window_.end();
+    window_.show();
+    ASSERT_TRUE(pump_until([&] { return viewable(); })) << "the window never mapped";
+    XkbLockModifiers(fl_display, XkbUseCoreKbd, 0xff, 0);
+    XSetInputFocus(fl_display, fl_xid(&window_), RevertToParent, CurrentTime);
+    XSync(fl_display, False);
+  }
+
+  void TearDown() override {
+    window_.hide();
+    Fl::wait(0.0);
+  }
+
+  bool viewable() {
+    XWindowAttributes attributes{};
+    return window_.shown() && XGetWindowAttributes(fl_display, fl_xid(&window_), &attributes) &&
+           attributes.map_state == IsViewable;
+  }
+
+  // Lets FLTK handle events until `done` holds or the deadline passes.
+  static bool pump_until(const std::function<bool()>& done) {
+    return xtest::wait_until(
+        [&] {
+          Fl::wait(0.0);
+          return done();
+        },
+        kTimeoutMs);
+  }
+
+  static void key(int evdev, bool down) {
+    XTestFakeKeyEvent(fl_display, static_cast<unsigned>(evdev + kEvdevToX), down ? True : False,
+                      CurrentTime);
+    XFlush(fl_display);
+  }
+
+  Fl_Window window_{0, 0, 120, 80, "keys"};
+};
+
+TEST_F(X11Keys, HeldStateFollowsThePhysicalKey) {
+  // Keys whose keysym does not lead back to them on common keymaps (keypad
+  // decimal without Num Lock, the Super keys, AltGr) next to plain ones.
+  const int codes[] = {FL_KP + '.', FL_Meta_L, FL_Meta_R, FL_Alt_R, 'A', FL_KP_Enter};
+  for (int code : codes) {
+    const int evdev = platform::evdev_code(code);
+    ASSERT_NE(evdev, 0) << code;
+    EXPECT_FALSE(platform::key_held(code)) << code;
+    key(evdev, true);
+    EXPECT_TRUE(pump_until([&] { return platform::key_held(code); })) << "press of " << code;
+    key(evdev, false);
+    EXPECT_TRUE(pump_until([&] { return !platform::key_held(code); })) << "release of " << code;
+  }
+}
+
+TEST_F(X11Keys, ShiftIsInTheStateOfItsOwnPress) {
+  const int shift = platform::evdev_code(FL_Shift_L);
+  key(shift, true);
+  ASSERT_TRUE(pump_until([] { return platform::key_held(FL_Shift_L); }));
+  EXPECT_NE(platform::event_state() & FL_SHIFT, 0);
+  key(shift, false);
+  ASSERT_TRUE(pump_until([] { return !platform::key_held(FL_Shift_L); }));
+  EXPECT_EQ(platform::event_state() & FL_SHIFT, 0);
+}
+
+TEST_F(X11Keys, CodesOfNoKeyAreNeverHeld) {
+  for (int code : {-1, 0x10000, 0x7fffffff}) EXPECT_FALSE(platform::key_held(code)) << code;
+}
+
+}  // namespace
