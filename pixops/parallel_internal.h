@@ -21,9 +21,14 @@
 
 namespace pixops::detail {
 
-// Work, in bytes made or read, below which a band is not worth handing to
-// another thread: jobs under twice this stay on the caller's thread.
+// Work, in bytes made or read (times taps for filters), below which a band
+// is not worth handing to another thread: jobs under twice this stay on the
+// caller's thread.
 constexpr size_t kMinBandWork = 256 * 1024;
+
+// Replaces kMinBandWork (0 restores it), so that tests can cut small images
+// into many bands.
+void set_min_band_work(size_t work);
 
 // A borrowed callable band(first, end), without allocating.
 class BandFunction {
