@@ -66,6 +66,14 @@ void for_each_band(size_t count, size_t item_work, F&& band, size_t bands_per_th
   run_bands(count, bands, BandFunction(band));
 }
 
+// for_each_band calling item(i) for each item i of a band in turn.
+template <typename F>
+void for_each_item(size_t count, size_t item_work, F&& item) {
+  for_each_band(count, item_work, [&item](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) item(i);
+  });
+}
+
 // Item `index` of `bands` bands over [0, count): its first item.
 inline size_t band_start(size_t count, size_t bands, size_t index) {
   return count / bands * index + count % bands * index / bands;

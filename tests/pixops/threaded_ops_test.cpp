@@ -129,21 +129,20 @@ std::vector<Case> all_cases() {
       {"resize scalar up", resized_on_path<BicubicFilter>(150, 210, ResizePath::scalar)},
       {"resize grey down",
        resized_on_path<Lanczos3Filter>(45, 55, detail::active_resize_path(), true)},
-      {"resize grey up", resized_on_path<BSplineFilter>(180, 120, detail::active_resize_path(), true)},
+      {"resize grey up",
+       resized_on_path<BSplineFilter>(180, 120, detail::active_resize_path(), true)},
       {"horizontal pass", engine_pass(true, 65)},
       {"vertical pass", engine_pass(false, 140)},
       {"resample_blur", [](const Fl_RGB_Image& i) { return result_bytes(resample_blur(&i, 3)); }},
-      {"resample_blur_in_place", in_place([](Fl_RGB_Image* i) {
-         return resample_blur_in_place(i, 4);
-       })},
+      {"resample_blur_in_place",
+       in_place([](Fl_RGB_Image* i) { return resample_blur_in_place(i, 4); })},
       {"convolve blur", convolved("blur")},
       {"convolve blurmore", convolved("blurmore")},
       {"convolve sharpenmore", convolved("sharpenmore")},
       {"neighbourhood_difference",
        [](const Fl_RGB_Image& i) { return result_bytes(neighbourhood_difference(&i, 11, 5)); }},
-      {"neighbourhood_difference_in_place", in_place([](Fl_RGB_Image* i) {
-         return neighbourhood_difference_in_place(i, 6, 4);
-       })},
+      {"neighbourhood_difference_in_place",
+       in_place([](Fl_RGB_Image* i) { return neighbourhood_difference_in_place(i, 6, 4); })},
       {"build_neighbourhood",
        [](const Fl_RGB_Image& i) {
          return buffer_bytes(pixel_count(i) * i.d(), [&i](unsigned char** out) {
@@ -153,7 +152,8 @@ std::vector<Case> all_cases() {
        }},
       {"rotate 30", [](const Fl_RGB_Image& i) { return result_bytes(rotate(&i, 30.0f)); }},
       {"rotate -123.4", [](const Fl_RGB_Image& i) { return result_bytes(rotate(&i, -123.4f)); }},
-      {"apply_lut", [](const Fl_RGB_Image& i) { return result_bytes(apply_lut(&i, ramp_table())); }},
+      {"apply_lut",
+       [](const Fl_RGB_Image& i) { return result_bytes(apply_lut(&i, ramp_table())); }},
       {"apply_lut_in_place",
        in_place([](Fl_RGB_Image* i) { return apply_lut_in_place(i, ramp_table()); })},
       {"apply_gamma", [](const Fl_RGB_Image& i) { return result_bytes(apply_gamma(&i, 1.7)); }},
