@@ -64,6 +64,13 @@ build_example() {
   env "$@" LD_LIBRARY_PATH="$(env "$@" pkg-config --variable=libdir pixops)" "$work/$name-pc" >/dev/null
 }
 
+# uses_library BINARY LIBRARY: the binary loads exactly that libpixops.
+uses_library() {
+  local loaded
+  loaded=$(ldd "$1" | sed -n 's/^\s*libpixops\.so\.0 => \(\S*\) .*/\1/p')
+  [[ -n "$loaded" && $(realpath "$loaded") == $(realpath "$2") ]]
+}
+
 # The same build installed elsewhere: the example must find pixops there.
 prefix=$work/elsewhere
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -73,11 +80,13 @@ build_example moved CMAKE_PREFIX_PATH="$prefix" PKG_CONFIG_PATH="$libdir/pkgconf
   fail "find_package(pixops) did not take the moved copy"
 [[ $(realpath "$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --variable=libdir pixops)") == "$libdir" ]] ||
   fail "pixops.pc does not follow the prefix it was installed to"
-ldd "$work/moved-cmake/hello_pixops" | grep -q "$libdir/libpixops.so.0" ||
+uses_library "$work/moved-cmake/hello_pixops" "$libdir/libpixops.so.0" ||
   fail "the CMake example does not run with the moved library"
 
+deb_paths=()
+for deb in "${debs[@]}"; do deb_paths+=("$(realpath "$deb")"); done
 DEBIAN_FRONTEND=noninteractive $sudo_ apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-  "${debs[@]/#/./}" >/dev/null
+  "${deb_paths[@]}" >/dev/null
 
 appstreamcli validate --no-net /usr/share/metainfo/org.orvek.tastomat.metainfo.xml >/dev/null
 desktop-file-validate /usr/share/applications/org.orvek.tastomat.desktop
@@ -104,6 +113,6 @@ tools/with-xvfb.sh bash -c '
 ldd /usr/bin/tastomat | grep -q libpixops && fail "tastomat should link pixops statically"
 
 build_example installed
-ldd "$work/installed-cmake/hello_pixops" | grep -q "/usr/lib/x86_64-linux-gnu/libpixops.so.0" ||
+uses_library "$work/installed-cmake/hello_pixops" /usr/lib/x86_64-linux-gnu/libpixops.so.0 ||
   fail "the CMake example does not run with the installed library"
 echo "package-check: lintian, moved install, packages, desktop files, man page, window and example builds are fine"

@@ -8,9 +8,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   execute_process(COMMAND dpkg-shlibdeps -O "${PIXOPS_SHARED_FILE}"
     WORKING_DIRECTORY "${work}"
     OUTPUT_VARIABLE shlibs_line
+    ERROR_VARIABLE shlibs_errors
     RESULT_VARIABLE failed)
   if(failed OR NOT shlibs_line MATCHES "^shlibs:Depends=([^\n]+)")
-    message(FATAL_ERROR "dpkg-shlibdeps failed on ${PIXOPS_SHARED_FILE}")
+    message(FATAL_ERROR "dpkg-shlibdeps failed on ${PIXOPS_SHARED_FILE}: ${shlibs_errors}")
   endif()
   set(CPACK_DEBIAN_LIB_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
 endif()
