@@ -12,6 +12,7 @@
 
 #include "frames.h"
 #include "peers.h"
+#include "cpu_features_internal.h"
 #include "merge_internal.h"
 #include "pixops/pixops.h"
 
@@ -82,12 +83,10 @@ void BM_fold_grey_alpha(benchmark::State& state) {
   const bool packed = state.range(0) != 0;
   const std::vector<unsigned char> rgba = scrambled(pixels() * 4, 4);
   std::vector<unsigned char> out(pixels() * 2);
+  const pixops::detail::Path path =
+      packed ? pixops::detail::Path::sse41 : pixops::detail::Path::scalar;
   for (auto _ : state) {
-    size_t done = 0;
-    if (packed)
-      done = pixops::detail::fold_rgba_to_grey_alpha_sse41(rgba.data(), out.data(), pixels());
-    pixops::detail::fold_rgba_to_grey_alpha_scalar(rgba.data() + done * 4, out.data() + done * 2,
-                                                   pixels() - done);
+    pixops::detail::fold_rgba_to_grey_alpha_on_path(path, rgba.data(), out.data(), pixels());
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pixels()));

@@ -6,6 +6,7 @@
 #include "peers.h"
 
 #include "convolve_internal.h"
+#include "cpu_features_internal.h"
 #include "pixops/pixops.h"
 #include "rotate_internal.h"
 
@@ -86,12 +87,18 @@ void count_bytes(benchmark::State& state) {
 
 // ---- convolution -------------------------------------------------------------
 
-template <Fl_RGB_Image* (*Convolve)(const Fl_RGB_Image*, const pixops::ConvolutionKernel*)>
+// The path timed: the public operations' own, or the scalar path.
+pixops::detail::Path timed_path(bool scalar) {
+  return scalar ? pixops::detail::Path::scalar : pixops::detail::active_path();
+}
+
+template <bool Scalar>
 void BM_convolve3x3_pixops(benchmark::State& state) {
   pixops::ConvolutionKernel kernel{};
   pixops::init_kernel(&kernel, 3, 3, 1.0f, 0.0f, kernel_of(state).weights);
+  const pixops::detail::Path path = timed_path(Scalar);
   for (auto _ : state) {
-    std::unique_ptr<Fl_RGB_Image> out(Convolve(&frame(), &kernel));
+    std::unique_ptr<Fl_RGB_Image> out(pixops::detail::convolve_on_path(path, &frame(), &kernel));
     benchmark::DoNotOptimize(out.get());
   }
   delete[] kernel.matrix;
@@ -126,17 +133,11 @@ void BM_convolve3x3_pillow_Kernel(benchmark::State& state) {
 
 // ---- rotation ----------------------------------------------------------------
 
+template <bool Scalar>
 void BM_rotate30_pixops(benchmark::State& state) {
+  const pixops::detail::Path path = timed_path(Scalar);
   for (auto _ : state) {
-    std::unique_ptr<Fl_RGB_Image> out(pixops::rotate(&frame(), kAngle));
-    benchmark::DoNotOptimize(out.get());
-  }
-  count_bytes(state);
-}
-
-void BM_rotate30_pixops_scalar(benchmark::State& state) {
-  for (auto _ : state) {
-    std::unique_ptr<Fl_RGB_Image> out(pixops::detail::rotate_scalar(&frame(), kAngle));
+    std::unique_ptr<Fl_RGB_Image> out(pixops::detail::rotate_on_path(path, &frame(), kAngle));
     benchmark::DoNotOptimize(out.get());
   }
   count_bytes(state);
@@ -173,14 +174,16 @@ void BM_rotate30_pillow_rotate(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_convolve3x3_pixops, pixops::convolve)
+BENCHMARK_TEMPLATE(BM_convolve3x3_pixops, false)
     ->Name("BM_convolve3x3_pixops")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_convolve3x3_pixops, pixops::detail::convolve_scalar)
+BENCHMARK_TEMPLATE(BM_convolve3x3_pixops, true)
     ->Name("BM_convolve3x3_pixops_scalar")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_convolve3x3_opencv_filter2D)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_convolve3x3_pillow_Kernel)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_rotate30_pixops)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_rotate30_pixops_scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_rotate30_pixops, false)
+    ->Name("BM_rotate30_pixops")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_rotate30_pixops, true)
+    ->Name("BM_rotate30_pixops_scalar")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rotate30_opencv_warpAffine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rotate30_pillow_rotate)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 // Ours also runs on its narrower paths (SSE4.1, scalar) for comparison.
 //
 // Usage: resize_bench [rounds]   (default 11)
+#include "cpu_features_internal.h"
 #include "pixops/pixops.h"
 #include "pixops/resize_engine.h"
 #include "resize_engine_internal.h"
@@ -112,12 +113,12 @@ Run ours(const Fl_RGB_Image* image, const Case& c) {
   };
 }
 
-Run ours_on(pixops::detail::ResizePath path, const Fl_RGB_Image* image, const Case& c) {
+Run ours_on(pixops::detail::Path path, const Fl_RGB_Image* image, const Case& c) {
   return [path, image, c] {
     std::unique_ptr<pixops::GenericFilter> kernel = names_of(c.kernel).make();
     pixops::ResizeEngine engine(kernel.get());
     Fl_RGB_Image* out =
-        pixops::detail::resize_on_path(engine, image, c.out_width, c.out_height, path);
+        pixops::detail::resize_on_path(engine, path, image, c.out_width, c.out_height);
     if (out == nullptr) std::abort();
     delete out;
   };
@@ -211,12 +212,9 @@ int main(int argc, char** argv) {
   vips_cache_set_max(0);
   cv::setNumThreads(0);
 
-  using pixops::detail::ResizePath;
+  using pixops::detail::Path;
   std::printf("pixops path in use: %s; %d rounds, medians in ms\n",
-              pixops::detail::active_resize_path() == ResizePath::avx2    ? "AVX2"
-              : pixops::detail::active_resize_path() == ResizePath::sse41 ? "SSE4.1"
-                                                                          : "scalar",
-              rounds);
+              pixops::detail::path_name(pixops::detail::active_path()), rounds);
   std::printf("%-20s %8s %8s %8s | %8s %8s %8s %8s | %7s %7s %7s %7s | %7s %7s\n", "case", "ours",
               "sse4.1", "scalar", "Pillow", "libvips", "stb", "OpenCV", "/Pillow", "/vips", "/stb",
               "/OpenCV", "sse/Pil", "sca/Pil");
@@ -226,8 +224,8 @@ int main(int argc, char** argv) {
     peers::PythonPeer python;
     const std::vector<Contender> contenders = {
         {"ours", ours(&image, c)},
-        {"sse4.1", ours_on(ResizePath::sse41, &image, c)},
-        {"scalar", ours_on(ResizePath::scalar, &image, c)},
+        {"sse4.1", ours_on(Path::sse41, &image, c)},
+        {"scalar", ours_on(Path::scalar, &image, c)},
         {"Pillow", pillow(python, bytes, c)},
         {"libvips", libvips(bytes, c)},
         {"stb", stb(bytes, c)},

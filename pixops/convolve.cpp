@@ -102,31 +102,14 @@ void convolve_columns(unsigned char* buffer, size_t w, size_t h, size_t d,
   }
 }
 
-// The copying form reads only the source, so it may go row by row, which
-// reads memory in order.
-void convolve_rows(const unsigned char* from, unsigned char* to, size_t w, size_t h, size_t d,
-                   const ConvolutionKernel& k) {
-  const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
-  Taps taps;
-  for (size_t y = 0; y < h; ++y) {
-    taps.at_row(y, h, w * d, k);
-    for (size_t x = 0; x < w; ++x) {
-      taps.at_column(x, w, d, k);
-      filter_pixel(from, to + (y * w + x) * d, taps, nc, k);
-    }
-  }
-}
-
 Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* kernel,
-                            bool allow_vector) {
+                            detail::Path path) {
   if (!detail::usable(image) || !usable_kernel(kernel)) return nullptr;
   const size_t w = image->w(), h = image->h(), d = image->d();
   unsigned char* buffer = detail::alloc_pixels(w, h, d);
   if (buffer == nullptr) return nullptr;
   const unsigned char* source = detail::pixels(image);
-  const bool vector_done = allow_vector && detail::use_avx2() &&
-                           detail::convolve_copy_avx2(source, buffer, w, h, d, *kernel);
-  if (!vector_done) convolve_rows(source, buffer, w, h, d, *kernel);
+  detail::convolve_rows_on_path(path, source, buffer, w, h, d, *kernel, 0, h);
   if (detail::has_alpha(static_cast<int>(d))) {
     for (size_t p = d - 1; p < w * h * d; p += d) buffer[p] = source[p];
   }
@@ -169,14 +152,38 @@ void release_kernel(ConvolutionKernel** kernel) {
 
 namespace detail {
 
-Fl_RGB_Image* convolve_scalar(const Fl_RGB_Image* image, const ConvolutionKernel* kernel) {
-  return convolve_copy(image, kernel, false);
+// The copying form reads only the source, so it may go row by row, which
+// reads memory in order.
+void convolve_rows_scalar(const unsigned char* source, unsigned char* target, size_t w, size_t h,
+                          size_t d, const ConvolutionKernel& kernel, size_t first_row,
+                          size_t end_row) {
+  const size_t nc = static_cast<size_t>(colour_channels(static_cast<int>(d)));
+  Taps taps;
+  for (size_t y = first_row; y < end_row; ++y) {
+    taps.at_row(y, h, w * d, kernel);
+    for (size_t x = 0; x < w; ++x) {
+      taps.at_column(x, w, d, kernel);
+      filter_pixel(source, target + (y * w + x) * d, taps, nc, kernel);
+    }
+  }
+}
+
+void convolve_rows_on_path(Path path, const unsigned char* source, unsigned char* target,
+                           size_t w, size_t h, size_t d, const ConvolutionKernel& kernel,
+                           size_t first_row, size_t end_row) {
+  implementation_on_path(path, convolve_rows_scalar, nullptr, convolve_rows_avx2)(
+      source, target, w, h, d, kernel, first_row, end_row);
+}
+
+Fl_RGB_Image* convolve_on_path(Path path, const Fl_RGB_Image* image,
+                               const ConvolutionKernel* kernel) {
+  return convolve_copy(image, kernel, path);
 }
 
 }  // namespace detail
 
 Fl_RGB_Image* convolve(const Fl_RGB_Image* image, const ConvolutionKernel* kernel) {
-  return convolve_copy(image, kernel, true);
+  return convolve_copy(image, kernel, detail::active_path());
 }
 
 bool convolve_in_place(Fl_RGB_Image* image, const ConvolutionKernel* kernel) {

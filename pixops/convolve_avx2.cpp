@@ -5,11 +5,12 @@
 // Four 4-lane accumulators hold 16 adjacent bytes of an output row (colour
 // and alpha alike; the caller restores alpha). Every lane adds its products
 // in the scalar order, kernel columns outer and rows inner, without fused
-// multiply-add, so the sums are the scalar ones bit for bit.
+// multiply-add, so the sums are the scalar ones bit for bit. Where the row
+// cache cannot be had, the scalar path does the work.
 #include "convolve_internal.h"
 
 #include <cstdint>
-#include <vector>
+#include <new>
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -28,7 +29,20 @@ class RowCache {
  public:
   RowCache(const unsigned char* source, size_t w, size_t h, size_t d, size_t kw, size_t kh)
       : source_(source), w_(w), h_(h), d_(d), lead_(kw / 2), rows_(kh),
-        stride_((w + kw - 1) * d), slots_(kh * stride_), slot_row_(kh, SIZE_MAX) {}
+        stride_((w + kw - 1) * d), slots_(new (std::nothrow) double[kh * stride_]),
+        slot_row_(new (std::nothrow) size_t[kh]) {
+    if (slot_row_ != nullptr) {
+      for (size_t s = 0; s < kh; ++s) slot_row_[s] = SIZE_MAX;
+    }
+  }
+  ~RowCache() {
+    delete[] slots_;
+    delete[] slot_row_;
+  }
+  RowCache(const RowCache&) = delete;
+  RowCache& operator=(const RowCache&) = delete;
+
+  bool ready() const { return slots_ != nullptr && slot_row_ != nullptr; }
 
   // The padded doubles of the row at unwrapped index t (source row
   // (t - kh/2) mod h), converting it into its slot when not cached.
@@ -74,8 +88,8 @@ class RowCache {
 
   const unsigned char* source_;
   size_t w_, h_, d_, lead_, rows_, stride_;
-  std::vector<double> slots_;
-  std::vector<size_t> slot_row_;
+  double* slots_;
+  size_t* slot_row_;
 };
 
 // Four int32 lanes of limited values -> stored bytes.
@@ -95,16 +109,16 @@ struct Tap {
 
 // One output row of n bytes from the cached rows, tap by tap in the scalar
 // order.
-void filter_row(const double* const* rows, const std::vector<Tap>& taps, size_t n,
+void filter_row(const double* const* rows, const Tap* taps, size_t tap_count, size_t n,
                 const ConvolutionKernel& kernel, unsigned char* out) {
   const __m256d factor = _mm256_set1_pd(static_cast<double>(kernel.factor));
   const __m256d bias = _mm256_set1_pd(static_cast<double>(kernel.bias));
   size_t b = 0;
   for (; b + 16 <= n; b += 16) {
     __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
-    for (const Tap& tap : taps) {
-      const double* p = rows[tap.row] + tap.offset + b;
-      const __m256d weight = _mm256_broadcast_sd(&tap.weight);
+    for (const Tap* tap = taps; tap != taps + tap_count; ++tap) {
+      const double* p = rows[tap->row] + tap->offset + b;
+      const __m256d weight = _mm256_broadcast_sd(&tap->weight);
       s0 = _mm256_add_pd(s0, _mm256_mul_pd(_mm256_loadu_pd(p), weight));
       s1 = _mm256_add_pd(s1, _mm256_mul_pd(_mm256_loadu_pd(p + 4), weight));
       s2 = _mm256_add_pd(s2, _mm256_mul_pd(_mm256_loadu_pd(p + 8), weight));
@@ -116,45 +130,55 @@ void filter_row(const double* const* rows, const std::vector<Tap>& taps, size_t 
   }
   for (; b < n; ++b) {
     double sum = 0.0;
-    for (const Tap& tap : taps) sum += rows[tap.row][tap.offset + b] * tap.weight;
+    for (const Tap* tap = taps; tap != taps + tap_count; ++tap)
+      sum += rows[tap->row][tap->offset + b] * tap->weight;
     out[b] = filtered_byte(sum, kernel.factor, kernel.bias);
   }
 }
 
 }  // namespace
 
-bool convolve_copy_avx2(const unsigned char* source, unsigned char* target, size_t w, size_t h,
-                        size_t d, const ConvolutionKernel& kernel) {
+void convolve_rows_avx2(const unsigned char* source, unsigned char* target, size_t w, size_t h,
+                        size_t d, const ConvolutionKernel& kernel, size_t first_row,
+                        size_t end_row) {
   const size_t kw = kernel.width, kh = kernel.height;
   const size_t stride = (w + kw - 1) * d;
-  if (stride > kMaxCacheBytes / sizeof(double) / kh) return false;
+  if (stride > kMaxCacheBytes / sizeof(double) / kh) {
+    convolve_rows_scalar(source, target, w, h, d, kernel, first_row, end_row);
+    return;
+  }
+  RowCache cache(source, w, h, d, kw, kh);
+  if (!cache.ready()) {
+    convolve_rows_scalar(source, target, w, h, d, kernel, first_row, end_row);
+    return;
+  }
 
   // The taps in visiting order: kernel column i, then row j. Zero weights
   // are left out: their products are +0 or -0, and adding either to a sum
   // that starts at +0 never changes it (byte values are finite).
-  std::vector<Tap> taps;
+  Tap taps[255];
+  size_t tap_count = 0;
   for (size_t i = 0; i < kw; ++i) {
     for (size_t j = 0; j < kh; ++j) {
       const double weight = static_cast<double>(kernel.matrix[j * kw + i]);
-      if (weight != 0.0) taps.push_back({j, i * d, weight});
+      if (weight != 0.0) taps[tap_count++] = {j, i * d, weight};
     }
   }
 
-  RowCache cache(source, w, h, d, kw, kh);
-  std::vector<const double*> rows(kh);
+  const double* rows[255];
   const size_t n = w * d;
-  for (size_t y = 0; y < h; ++y) {
+  for (size_t y = first_row; y < end_row; ++y) {
     for (size_t j = 0; j < kh; ++j) rows[j] = cache.row(y + j);
-    filter_row(rows.data(), taps, n, kernel, target + y * n);
+    filter_row(rows, taps, tap_count, n, kernel, target + y * n);
   }
-  return true;
 }
 
 #else
 
-bool convolve_copy_avx2(const unsigned char*, unsigned char*, size_t, size_t, size_t,
-                        const ConvolutionKernel&) {
-  return false;
+void convolve_rows_avx2(const unsigned char* source, unsigned char* target, size_t w, size_t h,
+                        size_t d, const ConvolutionKernel& kernel, size_t first_row,
+                        size_t end_row) {
+  convolve_rows_scalar(source, target, w, h, d, kernel, first_row, end_row);
 }
 
 #endif

@@ -13,8 +13,6 @@ bool env_forces_scalar() {
   return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-}  // namespace
-
 #if defined(__x86_64__) || defined(__i386__)
 bool cpu_has_sse41() { return __builtin_cpu_supports("sse4.1"); }
 bool cpu_has_avx2() { return __builtin_cpu_supports("avx2"); }
@@ -23,19 +21,45 @@ bool cpu_has_sse41() { return false; }
 bool cpu_has_avx2() { return false; }
 #endif
 
-bool scalar_forced() {
-  static const bool forced = env_forces_scalar();
-  return forced;
+Path widest_supported() {
+  if (cpu_has_avx2()) return Path::avx2;
+  if (cpu_has_sse41()) return Path::sse41;
+  return Path::scalar;
 }
 
-bool use_sse41() {
-  static const bool usable = !scalar_forced() && cpu_has_sse41();
-  return usable;
+}  // namespace
+
+const char* path_name(Path path) {
+  switch (path) {
+    case Path::sse41:
+      return "sse4.1";
+    case Path::avx2:
+      return "avx2";
+    case Path::scalar:
+      break;
+  }
+  return "scalar";
 }
 
-bool use_avx2() {
-  static const bool usable = !scalar_forced() && cpu_has_avx2();
-  return usable;
+bool path_supported(Path path) {
+  static const bool sse41 = cpu_has_sse41();
+  static const bool avx2 = cpu_has_avx2();
+  switch (path) {
+    case Path::sse41:
+      return sse41;
+    case Path::avx2:
+      return avx2;
+    case Path::scalar:
+      break;
+  }
+  return true;
+}
+
+Path runnable_path(Path path) { return path_supported(path) ? path : Path::scalar; }
+
+Path active_path() {
+  static const Path path = env_forces_scalar() ? Path::scalar : widest_supported();
+  return path;
 }
 
 }  // namespace pixops::detail

@@ -17,7 +17,6 @@ namespace {
 using detail::mutable_pixels;
 using detail::new_owned;
 using detail::pixels;
-using detail::reverse_pixels;
 using detail::usable;
 using detail::with_depth;
 
@@ -73,9 +72,10 @@ void reverse_pixels_scalar(const unsigned char* src, unsigned char* dst, size_t 
   });
 }
 
-void reverse_pixels(const unsigned char* src, unsigned char* dst, size_t count, int depth) {
-  const size_t done = use_sse41() ? reverse_pixels_sse41(src, dst, count, depth) : 0;
-  reverse_pixels_scalar(src, dst + done * size_t(depth), count - done, depth);
+void reverse_pixels_on_path(Path path, const unsigned char* src, unsigned char* dst, size_t count,
+                            int depth) {
+  implementation_on_path(path, reverse_pixels_scalar, reverse_pixels_sse41,
+                         nullptr)(src, dst, count, depth);
 }
 
 void turn_scalar(const unsigned char* src, int width, int height, int depth, unsigned char* out,
@@ -86,21 +86,19 @@ void turn_scalar(const unsigned char* src, int width, int height, int depth, uns
   });
 }
 
-void turn(const unsigned char* src, int width, int height, int depth, unsigned char* out,
-          bool clockwise) {
-  if (use_sse41() && turn_blocks_sse41(src, width, height, depth, out, clockwise)) {
-    const int blocked_w = width / 4 * 4;
-    const int blocked_h = height / 4 * 4;
-    turn_scalar(src, width, height, depth, out, clockwise, blocked_w, width, 0, height);
-    turn_scalar(src, width, height, depth, out, clockwise, 0, blocked_w, blocked_h, height);
-  } else {
-    turn_scalar(src, width, height, depth, out, clockwise, 0, width, 0, height);
-  }
+void turn_on_path(Path path, const unsigned char* src, int width, int height, int depth,
+                  unsigned char* out, bool clockwise, int x0, int x1, int r0, int r1) {
+  implementation_on_path(path, turn_scalar, turn_sse41, nullptr)(src, width, height, depth, out,
+                                                                 clockwise, x0, x1, r0, r1);
 }
 
 }  // namespace detail
 
 namespace {
+
+void reverse_pixels(const Byte* src, Byte* dst, size_t count, int depth) {
+  detail::reverse_pixels_on_path(detail::active_path(), src, dst, count, depth);
+}
 
 // Reverses the pixel order of a row in its own buffer: both ends are reversed
 // through a stack buffer a chunk at a time and written crosswise, so the bulk
@@ -151,7 +149,8 @@ Fl_RGB_Image* quarter_turn(const Fl_RGB_Image* image, bool clockwise) {
   const int d = image->d();
   Fl_RGB_Image* result = new_owned(h, w, d);
   if (result == nullptr) return nullptr;
-  detail::turn(pixels(image), w, h, d, mutable_pixels(result), clockwise);
+  detail::turn_on_path(detail::active_path(), pixels(image), w, h, d, mutable_pixels(result),
+                       clockwise, 0, w, 0, h);
   return result;
 }
 

@@ -1,15 +1,14 @@
 // SSE4.1 pixel movers. Reversal: one 16-byte shuffle per vector for depths 1,
 // 2 and 4; three vectors in and three out (sixteen pixels) for depth 3.
 // Quarter turns: 4 x 4 pixel blocks transposed as 32-bit lanes, three-byte
-// pixels spread to four bytes on loading and packed again on storing.
+// pixels spread to four bytes on loading and packed again on storing. What
+// the vectors do not cover goes to the scalar movers.
 #include "flip_internal.h"
 
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
 
-#include <algorithm>
 #include <cstring>
-#include <utility>
 #endif
 
 namespace pixops::detail {
@@ -104,25 +103,25 @@ void store_quad(Byte* p, __m128i v) {
   std::memcpy(p + 8, &tail, 4);
 }
 
+inline int smaller(int a, int b) { return a < b ? a : b; }
+
 // Blocks of 4 x 4 pixels, in tiles of 512 source rows by 64 columns (the
 // fastest shape measured on a 3840 x 2160 frame: tall enough that every result
 // row gets long runs, narrow enough that the source lines of a tile stay in
 // the second-level cache). A block takes source rows r..r+3 at
 // columns x..x+3; transposed, its lanes become result rows for x..x+3, each
 // four pixels long, in source row order counter-clockwise and reversed
-// clockwise.
+// clockwise. The blocks cover columns x0 .. x1b-1 and rows r0 .. r1b-1.
 template <int D, bool Clockwise>
-void turn_blocks(const Byte* src, int w, int h, Byte* out) {
+void turn_blocks(const Byte* src, int w, int h, Byte* out, int x0, int x1b, int r0, int r1b) {
   constexpr int tile_rows = 512;
   constexpr int tile_cols = 64;
   const size_t src_row = size_t(w) * D;
   const size_t out_row = size_t(h) * D;
-  const int bw = w / 4 * 4;
-  const int bh = h / 4 * 4;
-  for (int ty = 0; ty < bh; ty += tile_rows) {
-    const int ty1 = std::min(bh, ty + tile_rows);
-    for (int tx = 0; tx < bw; tx += tile_cols) {
-      const int tx1 = std::min(bw, tx + tile_cols);
+  for (int ty = r0; ty < r1b; ty += tile_rows) {
+    const int ty1 = smaller(r1b, ty + tile_rows);
+    for (int tx = x0; tx < x1b; tx += tile_cols) {
+      const int tx1 = smaller(x1b, tx + tile_cols);
       for (int x = tx; x < tx1; x += 4) {
         for (int r = ty; r < ty1; r += 4) {
           const Byte* s = src + size_t(r) * src_row + size_t(x) * D;
@@ -131,8 +130,11 @@ void turn_blocks(const Byte* src, int w, int h, Byte* out) {
           __m128i c = load_quad<D>(s + 2 * src_row);
           __m128i d = load_quad<D>(s + 3 * src_row);
           if (Clockwise) {
-            std::swap(a, d);
-            std::swap(b, c);
+            const __m128i top = a, second = b;
+            a = d;
+            d = top;
+            b = c;
+            c = second;
           }
           const __m128i ab_lo = _mm_unpacklo_epi32(a, b);
           const __m128i cd_lo = _mm_unpacklo_epi32(c, d);
@@ -155,50 +157,65 @@ void turn_blocks(const Byte* src, int w, int h, Byte* out) {
 
 }  // namespace
 
-bool turn_blocks_sse41(const unsigned char* src, int width, int height, int depth,
-                       unsigned char* out, bool clockwise) {
+void turn_sse41(const unsigned char* src, int width, int height, int depth, unsigned char* out,
+                bool clockwise, int x0, int x1, int r0, int r1) {
+  const int x1b = x0 + (x1 - x0) / 4 * 4;
+  const int r1b = r0 + (r1 - r0) / 4 * 4;
+  const bool blocks = (depth == 3 || depth == 4) && x1b > x0 && r1b > r0;
+  if (!blocks) {
+    turn_scalar(src, width, height, depth, out, clockwise, x0, x1, r0, r1);
+    return;
+  }
   if (depth == 3) {
-    clockwise ? turn_blocks<3, true>(src, width, height, out)
-              : turn_blocks<3, false>(src, width, height, out);
-    return true;
+    clockwise ? turn_blocks<3, true>(src, width, height, out, x0, x1b, r0, r1b)
+              : turn_blocks<3, false>(src, width, height, out, x0, x1b, r0, r1b);
+  } else {
+    clockwise ? turn_blocks<4, true>(src, width, height, out, x0, x1b, r0, r1b)
+              : turn_blocks<4, false>(src, width, height, out, x0, x1b, r0, r1b);
   }
-  if (depth == 4) {
-    clockwise ? turn_blocks<4, true>(src, width, height, out)
-              : turn_blocks<4, false>(src, width, height, out);
-    return true;
-  }
-  return false;
+  // The strip right of the blocks, then the one below them.
+  turn_scalar(src, width, height, depth, out, clockwise, x1b, x1, r0, r1);
+  turn_scalar(src, width, height, depth, out, clockwise, x0, x1b, r1b, r1);
 }
 
-size_t reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t count,
-                            int depth) {
+void reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t count, int depth) {
+  size_t done = 0;
   switch (depth) {
     case 1: {
       const __m128i order = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-      return reverse_vectors(src, dst, count, 16,
+      done = reverse_vectors(src, dst, count, 16,
                              [order](__m128i v) { return _mm_shuffle_epi8(v, order); });
+      break;
     }
     case 2: {
       const __m128i order = _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
-      return reverse_vectors(src, dst, count, 8,
+      done = reverse_vectors(src, dst, count, 8,
                              [order](__m128i v) { return _mm_shuffle_epi8(v, order); });
+      break;
     }
     case 3:
-      return reverse_rgb(src, dst, count);
+      done = reverse_rgb(src, dst, count);
+      break;
     case 4:
-      return reverse_vectors(src, dst, count, 4,
+      done = reverse_vectors(src, dst, count, 4,
                              [](__m128i v) { return _mm_shuffle_epi32(v, 0x1B); });
+      break;
     default:
-      return 0;
+      break;
   }
+  // The vectors filled the first `done` result pixels from the source's last ones.
+  reverse_pixels_scalar(src, dst + done * size_t(depth), count - done, depth);
 }
 
 #else
 
-size_t reverse_pixels_sse41(const unsigned char*, unsigned char*, size_t, int) { return 0; }
+void reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t count, int depth) {
+  reverse_pixels_scalar(src, dst, count, depth);
+}
 
-bool turn_blocks_sse41(const unsigned char*, int, int, int, unsigned char*, bool) {
-  return false;
+void turn_sse41(const unsigned char* src, int width, int height, int depth, unsigned char* out,
+                bool clockwise, int x0, int x1, int r0, int r1) {
+  turn_scalar(src, width, height, depth, out, clockwise, x0, x1, r0, r1);
 }
 
 #endif

@@ -7,11 +7,9 @@
 // and sources are blended through temporary RGB/RGBA copies; a grey canvas is
 // folded back as (R + G + B) / 3. Source and destination rectangles are
 // clipped against each other, so (x, y) may be negative or far outside.
-// Every pixel is blended on its own, so the rows split over the thread pool.
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
 #include "merge_internal.h"
-#include "parallel_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>
@@ -50,17 +48,14 @@ class WorkingCanvas {
     if (!copy_) return;
     const size_t count = static_cast<size_t>(width_) * height_;
     const unsigned char* in = copy_.get();
-    unsigned char* out = target_;
     if (depth_ == 2) {
-      detail::for_each_band(count, 6, [in, out](size_t first, size_t end) {
-        detail::fold_rgba_to_grey_alpha(in + first * 4, out + first * 2, end - first);
-      });
+      detail::fold_rgba_to_grey_alpha_on_path(detail::active_path(), in, target_, count);
       return;
     }
-    detail::for_each_item(count, 4, [in, out](size_t i) {
+    for (size_t i = 0; i < count; ++i) {
       const unsigned char* p = in + i * 3;
-      out[i] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
-    });
+      target_[i] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
+    }
   }
 
   unsigned char* pixels() const { return pixels_; }
@@ -133,16 +128,14 @@ void blend_covered(const WorkingCanvas& canvas, const WorkingSource& source, int
   const size_t cd = canvas.depth();
   const size_t sd = source.depth();
   const size_t span = static_cast<size_t>(right - left);
-  const size_t rows = static_cast<size_t>(bottom - top);
-  detail::for_each_item(rows, span * (cd + sd) * 4, [&](size_t row) {
-    const int64_t py = top + static_cast<int64_t>(row);
+  for (int64_t py = top; py < bottom; ++py) {
     unsigned char* c = canvas.pixels() + (static_cast<size_t>(py) * canvas.width() +
                                           static_cast<size_t>(left)) * cd;
     const unsigned char* s =
         source.pixels() + (static_cast<size_t>(py - y) * source.width() +
                            static_cast<size_t>(left - x)) * sd;
     for (size_t i = 0; i < span; ++i, c += cd, s += sd) blend(c, s);
-  });
+  }
 }
 
 inline float fraction(unsigned char byte) { return static_cast<float>(byte) * kByte; }
@@ -185,13 +178,10 @@ void fold_rgba_to_grey_alpha_scalar(const unsigned char* rgba, unsigned char* ou
   }
 }
 
-void fold_rgba_to_grey_alpha(const unsigned char* rgba, unsigned char* out, size_t count) {
-  const unsigned char* in_end = rgba + count * 4;
-  const unsigned char* out_end = out + count * 2;
-  const bool apart = in_end <= out || out_end <= rgba;
-  size_t done = 0;
-  if (apart && count >= 16 && use_sse41()) done = fold_rgba_to_grey_alpha_sse41(rgba, out, count);
-  fold_rgba_to_grey_alpha_scalar(rgba + done * 4, out + done * 2, count - done);
+void fold_rgba_to_grey_alpha_on_path(Path path, const unsigned char* rgba, unsigned char* out,
+                                     size_t count) {
+  implementation_on_path(path, fold_rgba_to_grey_alpha_scalar, fold_rgba_to_grey_alpha_sse41,
+                         nullptr)(rgba, out, count);
 }
 
 }  // namespace detail
@@ -204,7 +194,7 @@ bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned
   if (buffer == nullptr) return false;
   *out = buffer;
   const size_t count = static_cast<size_t>(width) * height;
-  detail::for_each_item(count, source_depth + target_depth, [=](size_t i) {
+  for (size_t i = 0; i < count; ++i) {
     const unsigned char* s = source + i * source_depth;
     unsigned char* d = buffer + i * target_depth;
     const unsigned char grey = s[0];
@@ -218,7 +208,7 @@ bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned
       d[0] = d[1] = d[2] = grey;
       d[3] = source_depth == 2 ? s[1] : 255;
     }
-  });
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 // SSE4.1 fold-back of an RGBA working canvas into grey+alpha, sixteen pixels
 // per step: the channel sum is formed in 32-bit lanes and divided by 3 with a
-// multiply and shift that is exact for every sum up to 765.
+// multiply and shift that is exact for every sum up to 765. Overlapping
+// buffers and the last pixels go through the scalar loop.
 #include "merge_internal.h"
 
 #if defined(__SSE4_1__)
@@ -28,9 +29,9 @@ inline __m128i fold_four(__m128i pixels) {
 
 }  // namespace
 
-size_t fold_rgba_to_grey_alpha_sse41(const unsigned char* rgba, unsigned char* out,
-                                     size_t count) {
-  const size_t blocks = count / 16;
+void fold_rgba_to_grey_alpha_sse41(const unsigned char* rgba, unsigned char* out, size_t count) {
+  const bool apart = rgba + count * 4 <= out || out + count * 2 <= rgba;
+  const size_t blocks = apart ? count / 16 : 0;
   for (size_t i = 0; i < blocks; ++i) {
     const __m128i* in = reinterpret_cast<const __m128i*>(rgba + i * 64);
     const __m128i p0 = fold_four(_mm_loadu_si128(in + 0));
@@ -41,12 +42,15 @@ size_t fold_rgba_to_grey_alpha_sse41(const unsigned char* rgba, unsigned char* o
     _mm_storeu_si128(dst + 0, _mm_packus_epi32(p0, p1));
     _mm_storeu_si128(dst + 1, _mm_packus_epi32(p2, p3));
   }
-  return blocks * 16;
+  const size_t done = blocks * 16;
+  fold_rgba_to_grey_alpha_scalar(rgba + done * 4, out + done * 2, count - done);
 }
 
 #else
 
-size_t fold_rgba_to_grey_alpha_sse41(const unsigned char*, unsigned char*, size_t) { return 0; }
+void fold_rgba_to_grey_alpha_sse41(const unsigned char* rgba, unsigned char* out, size_t count) {
+  fold_rgba_to_grey_alpha_scalar(rgba, out, count);
+}
 
 #endif
 

@@ -1,6 +1,5 @@
-// Internal to the resampling engine: the per-pass weight tables, the pass
-// implementations behind ResizeEngine and the choice between them. Every path
-// gives the same bytes:
+// Internal to the resampling engine: the pass implementations behind
+// ResizeEngine on each path. Every path gives the same bytes:
 // each output sample is the double sum of byte * weight in window order,
 // rounded by sample_to_byte. The vector paths only differ in how many sums
 // they carry at once; they never fuse a multiply into an add.
@@ -50,26 +49,20 @@ class ResampleWeights {
 
 namespace pixops::detail {
 
-enum class ResizePath { scalar, sse41, avx2 };
+enum class Path;
 
-// Whether this CPU (and this build) can run the path; scalar always can.
-bool resize_path_supported(ResizePath path);
-
-// The path ResizeEngine uses: the widest supported one, or scalar when
-// PIXOPS_SCALAR=1 (read once per process).
-ResizePath active_resize_path();
-
-// ResizeEngine's passes on an explicit path (the path must be supported).
-void horizontal_pass_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+// ResizeEngine's passes on an explicit path (ResizeEngine itself passes
+// active_path()).
+void horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
                              size_t rows, unsigned source_width, unsigned depth,
                              uint8_t* destination, unsigned destination_width);
-void vertical_pass_on_path(const ResizeEngine& engine, ResizePath path, const uint8_t* source,
+void vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
                            unsigned width, unsigned source_height, unsigned depth,
                            uint8_t* destination, unsigned destination_height);
 
-// ResizeEngine::resize on an explicit path (the path must be supported).
-Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, const Fl_RGB_Image* source, unsigned width,
-                             unsigned height, ResizePath path);
+// ResizeEngine::resize on an explicit path.
+Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB_Image* source,
+                             unsigned width, unsigned height);
 
 // The two helpers below are static: each file gets its own copy, compiled for
 // its own instruction set, rather than one shared copy the linker picks.

@@ -48,15 +48,7 @@ Frame turned_frame(float w, float h, float cx, float cy, float ca, float sa) {
   return f;
 }
 
-void sample_frame(const detail::RotationSetup& r, bool allow_vector) {
-  if (allow_vector && detail::use_avx2() && detail::rotate_frame_avx2(r)) return;
-  detail::for_each_tile_span(r, [&r](size_t i, size_t first, size_t end) {
-    detail::sample_span(r, detail::row_start(r, i), first, end,
-                        r.target + (i * r.width + first) * r.depth);
-  });
-}
-
-Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, bool allow_vector) {
+Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path path) {
   if (image == nullptr || !detail::packed(image) || !std::isfinite(angle)) return nullptr;
   const int w = image->w(), h = image->h(), d = image->d();
   const unsigned char* source = detail::pixels(image);
@@ -96,7 +88,7 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, bool allow_ve
   r.y_limit = static_cast<float>(h - 1);
   // Sampling writes every pixel; without a 2 x 2 source nothing is covered.
   if (w > 1 && h > 1)
-    sample_frame(r, allow_vector);
+    detail::rotate_rows_on_path(path, r, 0, r.height);
   else
     std::memset(buffer, 0, bytes);
   return detail::wrap_owned(buffer, static_cast<int>(frame.width), static_cast<int>(frame.height),
@@ -107,14 +99,25 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, bool allow_ve
 
 namespace detail {
 
-Fl_RGB_Image* rotate_scalar(const Fl_RGB_Image* image, float angle) {
-  return rotate_frame(image, angle, false);
+void rotate_rows_scalar(const RotationSetup& r, size_t first_row, size_t end_row) {
+  for_each_tile_span(r, first_row, end_row, [&r](size_t i, size_t first, size_t end) {
+    sample_span(r, row_start(r, i), first, end, r.target + (i * r.width + first) * r.depth);
+  });
+}
+
+void rotate_rows_on_path(Path path, const RotationSetup& r, size_t first_row, size_t end_row) {
+  implementation_on_path(path, rotate_rows_scalar, nullptr, rotate_rows_avx2)(r, first_row,
+                                                                              end_row);
+}
+
+Fl_RGB_Image* rotate_on_path(Path path, const Fl_RGB_Image* image, float angle) {
+  return rotate_frame(image, angle, path);
 }
 
 }  // namespace detail
 
 Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle) {
-  return rotate_frame(image, angle, true);
+  return rotate_frame(image, angle, detail::active_path());
 }
 
 }  // namespace pixops

@@ -4,7 +4,7 @@
 // byte equals the scalar one. Each lane fetches its two corner pairs with
 // two 8-byte reads (a pixel and its right neighbour); chunks whose read
 // would pass the source end, and the tail of each span, go through the
-// scalar sample.
+// scalar sample; frames the lanes cannot address go to the scalar path.
 #include "rotate_internal.h"
 
 #include <cstdint>
@@ -156,7 +156,7 @@ inline bool chunk(const RotationSetup& r, const Lanes& l, __m256 kx, __m256 ky, 
 }
 
 template <int D>
-void rotate_frame(const RotationSetup& r, size_t source_bytes) {
+void rotate_rows(const RotationSetup& r, size_t source_bytes, size_t first_row, size_t end_row) {
   Lanes l;
   l.ca = _mm256_set1_ps(r.ca);
   l.sa = _mm256_set1_ps(r.sa);
@@ -167,7 +167,7 @@ void rotate_frame(const RotationSetup& r, size_t source_bytes) {
   l.stride = _mm256_set1_epi32(static_cast<int>(r.source_width * D));
   l.depth = _mm256_set1_epi32(D);
   l.last_pair = _mm256_set1_epi32(static_cast<int>(source_bytes - 8));
-  for_each_tile_span(r, [&](size_t i, size_t first, size_t end) {
+  for_each_tile_span(r, first_row, end_row, [&](size_t i, size_t first, size_t end) {
     const RowStart start = row_start(r, i);
     const __m256 kx = _mm256_set1_ps(start.kx);
     const __m256 ky = _mm256_set1_ps(start.ky);
@@ -182,21 +182,24 @@ void rotate_frame(const RotationSetup& r, size_t source_bytes) {
 
 }  // namespace
 
-bool rotate_frame_avx2(const RotationSetup& r) {
+void rotate_rows_avx2(const RotationSetup& r, size_t first_row, size_t end_row) {
   const size_t source_bytes = r.source_width * r.source_height * r.depth;
-  if (source_bytes < 8 || source_bytes > INT32_MAX || r.width > INT32_MAX - 8) return false;
-  switch (r.depth) {
-    case 1: rotate_frame<1>(r, source_bytes); return true;
-    case 2: rotate_frame<2>(r, source_bytes); return true;
-    case 3: rotate_frame<3>(r, source_bytes); return true;
-    case 4: rotate_frame<4>(r, source_bytes); return true;
-    default: return false;
+  const bool addressable = source_bytes >= 8 && source_bytes <= INT32_MAX &&
+                           r.width <= INT32_MAX - 8;
+  switch (addressable ? r.depth : 0) {
+    case 1: rotate_rows<1>(r, source_bytes, first_row, end_row); return;
+    case 2: rotate_rows<2>(r, source_bytes, first_row, end_row); return;
+    case 3: rotate_rows<3>(r, source_bytes, first_row, end_row); return;
+    case 4: rotate_rows<4>(r, source_bytes, first_row, end_row); return;
+    default: rotate_rows_scalar(r, first_row, end_row); return;
   }
 }
 
 #else
 
-bool rotate_frame_avx2(const RotationSetup&) { return false; }
+void rotate_rows_avx2(const RotationSetup& r, size_t first_row, size_t end_row) {
+  rotate_rows_scalar(r, first_row, end_row);
+}
 
 #endif
 

@@ -1,6 +1,8 @@
-// Shared pieces of the free rotation's scalar and vector paths: the frame
-// setup and the per-pixel bilinear sample, in single precision with the
-// groupings every path must keep.
+// The free rotation's sampling on the scalar path and with AVX2, and the
+// pieces both share: the frame setup and the per-pixel bilinear sample, in
+// single precision with the groupings every path must keep. The helpers are
+// static: every file that uses them gets its own copy, built for its own
+// instruction set.
 #ifndef PIXOPS_ROTATE_INTERNAL_H
 #define PIXOPS_ROTATE_INTERNAL_H
 
@@ -10,6 +12,8 @@
 class Fl_RGB_Image;
 
 namespace pixops::detail {
+
+enum class Path;
 
 struct RotationSetup {
   const unsigned char* source;
@@ -33,19 +37,19 @@ struct RowStart {
 
 // The source position of output column 0 of row i, split so that column j
 // adds (j + (L - cx)) * ca to kx and ((cx - L) - j) * sa to ky.
-inline RowStart row_start(const RotationSetup& r, size_t i) {
+static inline RowStart row_start(const RotationSetup& r, size_t i) {
   const float dy = static_cast<float>(i) + r.top_offset;
   return {dy * r.sa + r.cx, dy * r.ca + r.cy};
 }
 
 // A bilinear interpolation result: v + 0.5 truncated, limited to 0..255.
-inline unsigned char rounded_sample(float v) {
+static inline unsigned char rounded_sample(float v) {
   const int t = static_cast<int>(v);
   return static_cast<unsigned char>(t < 0 ? 0 : (t > 255 ? 255 : t));
 }
 
 // Writes the d channels sampled at (sx, sy), which lies in [0, w-1) x [0, h-1).
-inline void sample_bilinear(const RotationSetup& r, float sx, float sy, unsigned char* out) {
+static inline void sample_bilinear(const RotationSetup& r, float sx, float sy, unsigned char* out) {
   const int x0 = static_cast<int>(sx);
   const int y0 = static_cast<int>(sy);
   const float fx = sx - static_cast<float>(x0);
@@ -66,7 +70,7 @@ inline void sample_bilinear(const RotationSetup& r, float sx, float sy, unsigned
 // Samples output columns [first, end) of the row that starts at `start`
 // into `out` (the row's pixel `first`); pixels whose position lies outside
 // the sampling area are written 0.
-inline void sample_span(const RotationSetup& r, const RowStart& start, size_t first, size_t end,
+static inline void sample_span(const RotationSetup& r, const RowStart& start, size_t first, size_t end,
                         unsigned char* out) {
   for (size_t j = first; j < end; ++j, out += r.depth) {
     const float sx = (static_cast<float>(j) + r.left_offset) * r.ca + start.kx;
@@ -78,14 +82,16 @@ inline void sample_span(const RotationSetup& r, const RowStart& start, size_t fi
   }
 }
 
-// Calls span(i, first, end) for every output row i and column range of the
-// frame, tile by tile: a square tile of the frame reads a compact patch of
-// the source, where whole rows would sweep across most of its pages.
+// Calls span(i, first, end) for every output row i of [first_row, end_row)
+// and column range of the frame, tile by tile: a square tile of the frame
+// reads a compact patch of the source, where whole rows would sweep across
+// most of its pages.
 template <typename Span>
-void for_each_tile_span(const RotationSetup& r, Span&& span) {
+static inline void for_each_tile_span(const RotationSetup& r, size_t first_row, size_t end_row,
+                                      Span&& span) {
   constexpr size_t kTile = 64;
-  for (size_t top = 0; top < r.height; top += kTile) {
-    const size_t bottom = top + kTile < r.height ? top + kTile : r.height;
+  for (size_t top = first_row; top < end_row; top += kTile) {
+    const size_t bottom = top + kTile < end_row ? top + kTile : end_row;
     for (size_t left = 0; left < r.width; left += kTile) {
       const size_t right = left + kTile < r.width ? left + kTile : r.width;
       for (size_t i = top; i < bottom; ++i) span(i, left, right);
@@ -93,13 +99,14 @@ void for_each_tile_span(const RotationSetup& r, Span&& span) {
   }
 }
 
-// The whole frame with AVX2; false when the path is not built or does not
-// cover the image (depth above 4, a source of 2 GiB or more).
-bool rotate_frame_avx2(const RotationSetup& r);
+// Samples output rows [first_row, end_row) of the frame (every byte of them).
+// The source has at least 2 x 2 pixels.
+void rotate_rows_scalar(const RotationSetup& r, size_t first_row, size_t end_row);
+void rotate_rows_avx2(const RotationSetup& r, size_t first_row, size_t end_row);
+void rotate_rows_on_path(Path path, const RotationSetup& r, size_t first_row, size_t end_row);
 
-// rotate() on the scalar path only, whatever the CPU: the reference the
-// vector path is tested against.
-Fl_RGB_Image* rotate_scalar(const Fl_RGB_Image* image, float angle);
+// rotate() on an explicit path.
+Fl_RGB_Image* rotate_on_path(Path path, const Fl_RGB_Image* image, float angle);
 
 }  // namespace pixops::detail
 

@@ -110,7 +110,7 @@ bool map_in_place(Fl_RGB_Image* image, Map map) {
 // The mapping through a 256-entry table.
 auto through(const Byte* table) {
   return [table](const Byte* src, Byte* dst, size_t bytes, int depth) {
-    detail::map_tones(src, dst, bytes, depth, table);
+    detail::map_tones_on_path(detail::active_path(), src, dst, bytes, depth, table);
   };
 }
 
@@ -138,10 +138,10 @@ void map_tones_scalar(const unsigned char* src, unsigned char* dst, size_t bytes
   for (size_t i = words * 8; i < bytes; ++i) dst[i] = mask[i % 8] != 0 ? t[src[i]] : src[i];
 }
 
-void map_tones(const unsigned char* src, unsigned char* dst, size_t bytes, int depth,
-               const unsigned char* table) {
-  const size_t done = use_avx2() ? map_tones_avx2(src, dst, bytes, depth, table) : 0;
-  map_tones_scalar(src + done, dst + done, bytes - done, depth, table);
+void map_tones_on_path(Path path, const unsigned char* src, unsigned char* dst, size_t bytes,
+                       int depth, const unsigned char* table) {
+  implementation_on_path(path, map_tones_scalar, nullptr, map_tones_avx2)(src, dst, bytes, depth,
+                                                                          table);
 }
 
 }  // namespace detail

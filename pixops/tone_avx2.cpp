@@ -1,7 +1,8 @@
 // AVX2 tone-table lookup, 32 bytes per step. The 256-entry table is sixteen
 // 16-entry rows; each row is looked up by the low nibble with one byte
 // shuffle, then the high nibble picks the row through a tree of byte blends
-// on bits 4, 5, 6 and 7. Alpha bytes are blended back from the source.
+// on bits 4, 5, 6 and 7. Alpha bytes are blended back from the source. The
+// bytes after the last whole block go through the scalar loop.
 #include "tone_internal.h"
 
 #if defined(__AVX2__)
@@ -27,9 +28,12 @@ __m256i alpha_marks(int depth) {
 
 }  // namespace
 
-size_t map_tones_avx2(const unsigned char* src, unsigned char* dst, size_t bytes, int depth,
-                      const unsigned char* table) {
-  if (depth < 1 || depth > 4) return 0;
+void map_tones_avx2(const unsigned char* src, unsigned char* dst, size_t bytes, int depth,
+                    const unsigned char* table) {
+  if (depth < 1 || depth > 4) {
+    map_tones_scalar(src, dst, bytes, depth, table);
+    return;
+  }
   __m256i rows[16];
   for (int k = 0; k < 16; ++k) {
     rows[k] = _mm256_broadcastsi128_si256(
@@ -58,13 +62,15 @@ size_t map_tones_avx2(const unsigned char* src, unsigned char* dst, size_t bytes
     if (keeps_alpha) mapped = _mm256_blendv_epi8(mapped, x, marks);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * i), mapped);
   }
-  return blocks * 32;
+  const size_t done = blocks * 32;
+  map_tones_scalar(src + done, dst + done, bytes - done, depth, table);
 }
 
 #else
 
-size_t map_tones_avx2(const unsigned char*, unsigned char*, size_t, int, const unsigned char*) {
-  return 0;
+void map_tones_avx2(const unsigned char* src, unsigned char* dst, size_t bytes, int depth,
+                    const unsigned char* table) {
+  map_tones_scalar(src, dst, bytes, depth, table);
 }
 
 #endif

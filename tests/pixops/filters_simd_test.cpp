@@ -5,6 +5,7 @@
 #include "pixops/pixops.h"
 #include "rotate_internal.h"
 #include "support/test_images.h"
+#include "support/vector_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@ const Size kSizes[] = {{1, 1}, {2, 2}, {3, 2}, {5, 7}, {17, 5}, {33, 19}, {64, 3
 }  // namespace
 
 TEST(FiltersSimd, ConvolutionMatchesScalar) {
-  if (!detail::use_avx2()) GTEST_SKIP() << "no vector path on this machine";
   std::mt19937 random(12345);
   std::uniform_real_distribution<float> weight(-2.0f, 3.0f);
   struct Shape {
@@ -44,15 +44,17 @@ TEST(FiltersSimd, ConvolutionMatchesScalar) {
                 weights.data());
     kernels.push_back(k);
   }
-  for (const Size& size : kSizes) {
-    for (int d = 1; d <= 4; ++d) {
-      ImagePtr image = make_pattern(size.w, size.h, d, size.w * 7 + d);
-      for (ConvolutionKernel* k : kernels) {
-        ImagePtr fast(convolve(image.get(), k));
-        ImagePtr scalar(detail::convolve_scalar(image.get(), k));
-        ASSERT_TRUE(same_image(scalar.get(), fast.get()))
-            << size.w << "x" << size.h << "x" << d << " kernel " << int(k->width) << "x"
-            << int(k->height);
+  for (detail::Path path : runnable_vector_paths()) {
+    for (const Size& size : kSizes) {
+      for (int d = 1; d <= 4; ++d) {
+        ImagePtr image = make_pattern(size.w, size.h, d, size.w * 7 + d);
+        for (ConvolutionKernel* k : kernels) {
+          ImagePtr vector(detail::convolve_on_path(path, image.get(), k));
+          ImagePtr scalar(detail::convolve_on_path(detail::Path::scalar, image.get(), k));
+          ASSERT_TRUE(same_image(scalar.get(), vector.get()))
+              << detail::path_name(path) << " " << size.w << "x" << size.h << "x" << d
+              << " kernel " << int(k->width) << "x" << int(k->height);
+        }
       }
     }
   }
@@ -60,18 +62,20 @@ TEST(FiltersSimd, ConvolutionMatchesScalar) {
 }
 
 TEST(FiltersSimd, RotationMatchesScalar) {
-  if (!detail::use_avx2()) GTEST_SKIP() << "no vector path on this machine";
   const float angles[] = {0.0f, 1.0f, 30.0f, 45.0f, 90.0f, -17.3f, 180.0f, 270.0f, 359.9f, 1234.5f};
   std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
   sizes.push_back({301, 117});
-  for (const Size& size : sizes) {
-    for (int d = 1; d <= 4; ++d) {
-      ImagePtr image = make_pattern(size.w, size.h, d, size.h * 13 + d);
-      for (float angle : angles) {
-        ImagePtr fast(rotate(image.get(), angle));
-        ImagePtr scalar(detail::rotate_scalar(image.get(), angle));
-        ASSERT_TRUE(same_image(scalar.get(), fast.get()))
-            << size.w << "x" << size.h << "x" << d << " at " << angle;
+  for (detail::Path path : runnable_vector_paths()) {
+    for (const Size& size : sizes) {
+      for (int d = 1; d <= 4; ++d) {
+        ImagePtr image = make_pattern(size.w, size.h, d, size.h * 13 + d);
+        for (float angle : angles) {
+          ImagePtr vector(detail::rotate_on_path(path, image.get(), angle));
+          ImagePtr scalar(detail::rotate_on_path(detail::Path::scalar, image.get(), angle));
+          ASSERT_TRUE(same_image(scalar.get(), vector.get()))
+              << detail::path_name(path) << " " << size.w << "x" << size.h << "x" << d << " at "
+              << angle;
+        }
       }
     }
   }

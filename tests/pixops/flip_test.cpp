@@ -4,15 +4,19 @@
 #include "flip_internal.h"
 #include "pixops/pixops.h"
 #include "support/test_images.h"
+#include "support/vector_paths.h"
 
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace test_images;
+namespace px = pixops::detail;
 
 namespace {
 
@@ -150,49 +154,52 @@ TEST(Flip, HugePixelsFlipInPlace) {
 }
 
 TEST(Flip, VectorReversalMatchesScalar) {
-  if (!pixops::detail::cpu_has_sse41()) GTEST_SKIP() << "this CPU cannot run the vector path";
-  for (int d = 1; d <= 4; ++d) {
-    for (size_t count : {0u, 1u, 3u, 15u, 16u, 17u, 47u, 48u, 49u, 1001u}) {
-      const Bytes src = pattern_bytes(count * d, unsigned(count + d));
-      Bytes scalar(count * d + 16, 0xee);
-      Bytes vector(count * d + 16, 0xee);
-      pixops::detail::reverse_pixels_scalar(src.data(), scalar.data(), count, d);
-      const size_t done = pixops::detail::reverse_pixels_sse41(src.data(), vector.data(), count, d);
-      EXPECT_EQ(done * d % 16, 0u);
-      ASSERT_LE(done, count);
-      EXPECT_LT((count - done) * d, d == 3 ? 48u : 16u) << "left too much to the scalar loop";
-      pixops::detail::reverse_pixels_scalar(src.data(), vector.data() + done * d, count - done, d);
-      EXPECT_EQ(vector, scalar) << "depth " << d << " count " << count;
+  for (px::Path path : runnable_vector_paths()) {
+    for (int d = 1; d <= 4; ++d) {
+      for (size_t count : {0u, 1u, 3u, 15u, 16u, 17u, 47u, 48u, 49u, 1001u}) {
+        const Bytes src = pattern_bytes(count * d, unsigned(count + d));
+        Bytes scalar(count * d + 16, 0xee);
+        Bytes vector(count * d + 16, 0xee);
+        px::reverse_pixels_on_path(px::Path::scalar, src.data(), scalar.data(), count, d);
+        px::reverse_pixels_on_path(path, src.data(), vector.data(), count, d);
+        EXPECT_EQ(vector, scalar) << px::path_name(path) << " depth " << d << " count " << count;
+      }
     }
   }
 }
 
-TEST(Flip, BlockTurnsMatchScalar) {
-  if (!pixops::detail::cpu_has_sse41()) GTEST_SKIP() << "this CPU cannot run the vector path";
-  namespace px = pixops::detail;
+// Whole turns, and turns made of bands of source rows and columns whose edges
+// fall inside the vector blocks: each band moves exactly its own pixels.
+TEST(Flip, TurnsMatchScalarWholeAndInBands) {
   // Sides that are not multiples of 4 and that cross the tile edges.
   const int sizes[][2] = {{4, 4}, {5, 7}, {70, 3}, {131, 518}, {3, 9}};
-  for (int d = 1; d <= 4; ++d) {
-    for (const auto& size : sizes) {
-      const int w = size[0], h = size[1];
-      const size_t n = byte_size(w, h, d);
-      const Bytes src = pattern_bytes(n, unsigned(w + h + d));
-      for (bool clockwise : {true, false}) {
-        Bytes scalar(n + 16, 0xee);
-        Bytes blocks(n + 16, 0xee);
-        px::turn_scalar(src.data(), w, h, d, scalar.data(), clockwise, 0, w, 0, h);
-        const bool done = px::turn_blocks_sse41(src.data(), w, h, d, blocks.data(), clockwise);
-        EXPECT_EQ(done, d == 3 || d == 4);
-        if (done) {
-          // The blocks leave the right-hand strip and the bottom strip to scalar moves.
-          px::turn_scalar(src.data(), w, h, d, blocks.data(), clockwise, w / 4 * 4, w, 0, h);
-          px::turn_scalar(src.data(), w, h, d, blocks.data(), clockwise, 0, w / 4 * 4,
-                          h / 4 * 4, h);
-        } else {
-          EXPECT_EQ(blocks, Bytes(n + 16, 0xee)) << "wrote although it declined";
-          px::turn_scalar(src.data(), w, h, d, blocks.data(), clockwise, 0, w, 0, h);
+  for (px::Path path : runnable_vector_paths()) {
+    for (int d = 1; d <= 4; ++d) {
+      for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        const size_t n = byte_size(w, h, d);
+        const Bytes src = pattern_bytes(n, unsigned(w + h + d));
+        for (bool clockwise : {true, false}) {
+          Bytes scalar(n + 16, 0xee);
+          px::turn_on_path(px::Path::scalar, src.data(), w, h, d, scalar.data(), clockwise, 0, w, 0,
+                           h);
+          Bytes whole(n + 16, 0xee);
+          px::turn_on_path(path, src.data(), w, h, d, whole.data(), clockwise, 0, w, 0, h);
+          Bytes bands(n + 16, 0xee);
+          const int row_cut = h / 3 + 1, column_cut = std::min(w, w / 2 + 1);
+          for (int r0 = 0; r0 < h; r0 += row_cut) {
+            const int r1 = std::min(h, r0 + row_cut);
+            px::turn_on_path(path, src.data(), w, h, d, bands.data(), clockwise, 0, column_cut, r0,
+                             r1);
+            px::turn_on_path(path, src.data(), w, h, d, bands.data(), clockwise, column_cut, w,
+                             r0, r1);
+          }
+          const std::string what = std::string(px::path_name(path)) + " " + std::to_string(w) +
+                                   "x" + std::to_string(h) + "x" + std::to_string(d) +
+                                   (clockwise ? " cw" : " ccw");
+          EXPECT_EQ(whole, scalar) << what;
+          EXPECT_EQ(bands, scalar) << what << " in bands";
         }
-        EXPECT_EQ(blocks, scalar) << w << "x" << h << "x" << d << (clockwise ? " cw" : " ccw");
       }
     }
   }

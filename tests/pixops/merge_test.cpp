@@ -4,6 +4,7 @@
 #include "merge_internal.h"
 #include "pixops/pixops.h"
 #include "support/test_images.h"
+#include "support/vector_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -306,25 +307,34 @@ TEST(ExpandDepth, RefusalsLeaveOutAlone) {
   EXPECT_EQ(out, &marker);
 }
 
-TEST(FoldBack, PackedPathMatchesOnePixelPath) {
-  if (!detail::use_sse41()) GTEST_SKIP() << "no packed path on this machine";
-  for (size_t count : {16u, 17u, 31u, 48u, 16u * 20 + 15}) {
-    const Bytes rgba = pattern_bytes(count * 4, static_cast<uint32_t>(count));
-    Bytes one(count * 2, 0xee);
-    Bytes packed(count * 2 + 2, 0xee);
-    detail::fold_rgba_to_grey_alpha_scalar(rgba.data(), one.data(), count);
-    const size_t done = detail::fold_rgba_to_grey_alpha_sse41(rgba.data(), packed.data(), count);
-    EXPECT_EQ(done, count / 16 * 16);
-    detail::fold_rgba_to_grey_alpha_scalar(rgba.data() + done * 4, packed.data() + done * 2,
-                                           count - done);
-    EXPECT_EQ(Bytes(packed.begin(), packed.begin() + count * 2), one) << count;
-    EXPECT_EQ(packed[count * 2], 0xee) << "wrote past the end";
-  }
-  // The extremes of the channel sum: 0 and 765.
+TEST(FoldBack, VectorPathsMatchScalar) {
+  // The extremes of the channel sum, 0 and 765, then scrambled pixels.
   Bytes ends(16 * 4, 255);
   for (size_t i = 0; i < 8 * 4; ++i) ends[i] = 0;
+  std::vector<Bytes> inputs = {ends};
+  for (size_t count : {1u, 16u, 17u, 31u, 48u, 16u * 20 + 15}) {
+    inputs.push_back(pattern_bytes(count * 4, static_cast<uint32_t>(count)));
+  }
+  for (detail::Path path : runnable_vector_paths()) {
+    for (const Bytes& rgba : inputs) {
+      const size_t count = rgba.size() / 4;
+      Bytes scalar(count * 2 + 2, 0xee);
+      Bytes vector(count * 2 + 2, 0xee);
+      detail::fold_rgba_to_grey_alpha_on_path(detail::Path::scalar, rgba.data(), scalar.data(),
+                                              count);
+      detail::fold_rgba_to_grey_alpha_on_path(path, rgba.data(), vector.data(), count);
+      EXPECT_EQ(vector, scalar) << detail::path_name(path) << " " << count << " pixels";
+
+      // In place (the buffers overlap) the result is the same.
+      Bytes same = rgba;
+      detail::fold_rgba_to_grey_alpha_on_path(path, same.data(), same.data(), count);
+      EXPECT_EQ(Bytes(same.begin(), same.begin() + count * 2),
+                Bytes(scalar.begin(), scalar.begin() + count * 2))
+          << detail::path_name(path) << " in place, " << count << " pixels";
+    }
+  }
   Bytes out(32);
-  detail::fold_rgba_to_grey_alpha_sse41(ends.data(), out.data(), 16);
+  detail::fold_rgba_to_grey_alpha_on_path(detail::Path::scalar, ends.data(), out.data(), 16);
   for (size_t i = 0; i < 16; ++i) {
     EXPECT_EQ(out[i * 2], i < 8 ? 0 : 255);
     EXPECT_EQ(out[i * 2 + 1], i < 8 ? 0 : 255);
@@ -344,7 +354,7 @@ TEST(FoldBack, GreyAlphaMergeMatchesTheRgbaBlendFolded) {
   ASSERT_TRUE(expand_depth(&rgba, w, h, 4, grey_alpha.data(), 2));
   ASSERT_TRUE(merge_over_buffer(rgba, w, h, 4, source.get(), 3, 1, 0.75f));
   Bytes expected(w * h * 2);
-  detail::fold_rgba_to_grey_alpha_scalar(rgba, expected.data(), w * h);
+  detail::fold_rgba_to_grey_alpha_on_path(detail::Path::scalar, rgba, expected.data(), w * h);
   delete[] rgba;
   EXPECT_EQ(merged, expected);
   EXPECT_NE(merged, grey_alpha);

@@ -6,6 +6,7 @@
 #include "cpu_features_internal.h"
 
 #include "support/test_images.h"
+#include "support/vector_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@ using namespace pixops::detail;
 using namespace test_images;
 
 namespace {
-
-struct PathName {
-  ResizePath path;
-  const char* name;
-};
-const PathName kVectorPaths[] = {{ResizePath::sse41, "sse41"}, {ResizePath::avx2, "avx2"}};
 
 std::vector<std::unique_ptr<GenericFilter>> all_kernels() {
   std::vector<std::unique_ptr<GenericFilter>> kernels;
@@ -36,9 +31,9 @@ std::vector<std::unique_ptr<GenericFilter>> all_kernels() {
 
 // The engine's resize of source on `path` gives the scalar path's bytes.
 testing::AssertionResult matches_scalar(const ResizeEngine& engine, const Fl_RGB_Image* source,
-                                        unsigned width, unsigned height, ResizePath path) {
-  ImagePtr expected(resize_on_path(engine, source, width, height, ResizePath::scalar));
-  ImagePtr actual(resize_on_path(engine, source, width, height, path));
+                                        unsigned width, unsigned height, Path path) {
+  ImagePtr expected(resize_on_path(engine, Path::scalar, source, width, height));
+  ImagePtr actual(resize_on_path(engine, path, source, width, height));
   return same_image(expected.get(), actual.get());
 }
 
@@ -47,23 +42,13 @@ const std::pair<bool, uint8_t> kModes[] = {{false, 0}, {true, 1}, {true, 3}};
 
 }  // namespace
 
-TEST(ResizePaths, TheEngineTakesTheWidestPathUnlessScalarIsForced) {
-  const ResizePath widest = resize_path_supported(ResizePath::avx2)    ? ResizePath::avx2
-                            : resize_path_supported(ResizePath::sse41) ? ResizePath::sse41
-                                                                       : ResizePath::scalar;
-  EXPECT_EQ(active_resize_path(), scalar_forced() ? ResizePath::scalar : widest);
-  EXPECT_TRUE(resize_path_supported(ResizePath::scalar));
-}
-
 // Sizes chosen to hit every remainder of the vector loops: row groups short of
 // four rows, runs of 16 samples and 32 bytes with tails of every kind.
 TEST(ResizePaths, EveryPathGivesTheScalarBytes) {
   const std::pair<unsigned, unsigned> sources[] = {{1, 1}, {3, 2}, {37, 6}, {11, 45}};
   const std::pair<unsigned, unsigned> targets[] = {{1, 1},  {2, 7},  {37, 45},
                                                    {19, 6}, {70, 3}, {5, 90}};
-  int compared = 0;
-  for (const PathName& p : kVectorPaths) {
-    if (!resize_path_supported(p.path)) continue;
+  for (Path path : runnable_vector_paths()) {
     for (const auto& kernel : all_kernels()) {
       ResizeEngine engine(kernel.get());
       for (int depth = 1; depth <= 4; ++depth) {
@@ -74,18 +59,16 @@ TEST(ResizePaths, EveryPathGivesTheScalarBytes) {
             for (const auto& mode : kModes) {
               engine.set_single_channel(mode.first, mode.second);
               ASSERT_TRUE(
-                  matches_scalar(engine, source.get(), target.first, target.second, p.path))
-                  << p.name << " width " << kernel->width << " depth " << depth << " "
+                  matches_scalar(engine, source.get(), target.first, target.second, path))
+                  << path_name(path) << " width " << kernel->width << " depth " << depth << " "
                   << source_size.first << "x" << source_size.second << " -> " << target.first << "x"
                   << target.second << " grey " << mode.first << int(mode.second);
-              ++compared;
             }
           }
         }
       }
     }
   }
-  if (compared == 0) GTEST_SKIP() << "no vector path on this CPU";
 }
 
 // Larger images, closer to real use: weights of every magnitude, and vertical
@@ -103,14 +86,13 @@ TEST(ResizePaths, LargerImagesMatchToo) {
   Lanczos3Filter lanczos;
   BicubicFilter bicubic;
   GenericFilter* const kernels[] = {&lanczos, &bicubic};
-  for (const PathName& p : kVectorPaths) {
-    if (!resize_path_supported(p.path)) continue;
+  for (Path path : runnable_vector_paths()) {
     for (GenericFilter* kernel : kernels) {
       ResizeEngine engine(kernel);
       for (const Case& c : cases) {
         ImagePtr source = make_pattern(c.width, c.height, c.depth, c.width + c.depth);
-        ASSERT_TRUE(matches_scalar(engine, source.get(), c.out_width, c.out_height, p.path))
-            << p.name << " " << c.width << "x" << c.height << "x" << c.depth << " -> "
+        ASSERT_TRUE(matches_scalar(engine, source.get(), c.out_width, c.out_height, path))
+            << path_name(path) << " " << c.width << "x" << c.height << "x" << c.depth << " -> "
             << c.out_width << "x" << c.out_height;
       }
     }
@@ -126,14 +108,13 @@ TEST(ResizePaths, BandsOfWideImagesMatch) {
   const Case cases[] = {{6001, 50, 6000, 25}, {5000, 30, 5003, 100}};
   Lanczos3Filter lanczos;
   ResizeEngine engine(&lanczos);
-  for (const PathName& p : kVectorPaths) {
-    if (!resize_path_supported(p.path)) continue;
+  for (Path path : runnable_vector_paths()) {
     for (const Case& c : cases) {
       ImagePtr source = make_pattern(c.width, c.height, 4, c.height);
       for (const auto& mode : {kModes[0], kModes[1]}) {
         engine.set_single_channel(mode.first, mode.second);
-        ASSERT_TRUE(matches_scalar(engine, source.get(), c.out_width, c.out_height, p.path))
-            << p.name << " " << c.width << "x" << c.height << " -> " << c.out_width << "x"
+        ASSERT_TRUE(matches_scalar(engine, source.get(), c.out_width, c.out_height, path))
+            << path_name(path) << " " << c.width << "x" << c.height << " -> " << c.out_width << "x"
             << c.out_height << " grey " << mode.first;
       }
     }
@@ -157,8 +138,9 @@ TEST(ResizePaths, PassesWriteOnlyTheirDestination) {
       const Bytes source = pattern_bytes(size_t(pass.lines) * pass.from * depth, depth);
       const size_t out_bytes = size_t(pass.lines) * pass.to * depth;
       Bytes reference;
-      for (ResizePath path : {ResizePath::scalar, ResizePath::sse41, ResizePath::avx2}) {
-        if (!resize_path_supported(path)) continue;
+      std::vector<Path> paths = {Path::scalar};
+      for (Path path : runnable_vector_paths()) paths.push_back(path);
+      for (Path path : paths) {
         Bytes out(out_bytes + 2 * guard, marker);
         if (pass.horizontal) {
           horizontal_pass_on_path(engine, path, source.data(), pass.lines, pass.from, depth,
@@ -168,14 +150,14 @@ TEST(ResizePaths, PassesWriteOnlyTheirDestination) {
                                 out.data() + guard, pass.to);
         }
         for (size_t i = 0; i < guard; ++i) {
-          ASSERT_EQ(out[i], marker) << "before, path " << int(path) << " depth " << depth;
-          ASSERT_EQ(out[guard + out_bytes + i], marker) << "after, path " << int(path);
+          ASSERT_EQ(out[i], marker) << "before, " << path_name(path) << " depth " << depth;
+          ASSERT_EQ(out[guard + out_bytes + i], marker) << "after, " << path_name(path);
         }
         const Bytes written(out.begin() + guard, out.begin() + guard + out_bytes);
-        if (path == ResizePath::scalar) {
+        if (path == Path::scalar) {
           reference = written;
         } else {
-          EXPECT_EQ(written, reference) << "path " << int(path) << " depth " << depth;
+          EXPECT_EQ(written, reference) << path_name(path) << " depth " << depth;
         }
       }
     }
