@@ -1,8 +1,10 @@
 // Alpha channel operations on RGB and RGBA images: alpha maps (one byte per
 // pixel), RGBA copies with scaled or mapped alpha, and alpha scaling in place.
 // Grey images (depths 1 and 2) are refused. A factor is clamped to 0..1 with
-// NaN counting as 0; scaling a byte by it truncates the float product.
+// NaN counting as 0; scaling a byte by it truncates the float product. Every
+// pixel is done on its own, so the loops split over the thread pool.
 #include "image_core_internal.h"
+#include "parallel_internal.h"
 #include "pixops/pixops.h"
 
 #include <cmath>
@@ -11,6 +13,8 @@
 namespace pixops {
 
 namespace {
+
+using detail::for_each_item;
 
 constexpr float kThird = 0.33333334f;
 
@@ -43,15 +47,17 @@ unsigned char* rgba_copy(const Fl_RGB_Image* image) {
   if (out == nullptr || count == 0) return out;
   const unsigned char* in = detail::pixels(image);
   if (image->d() == 4) {
-    std::memcpy(out, in, count * 4);
+    detail::for_each_band(count, 8, [out, in](size_t first, size_t end) {
+      std::memcpy(out + first * 4, in + first * 4, (end - first) * 4);
+    });
     return out;
   }
-  for (size_t i = 0; i < count; ++i) {
+  for_each_item(count, 7, [out, in](size_t i) {
     out[i * 4 + 0] = in[i * 3 + 0];
     out[i * 4 + 1] = in[i * 3 + 1];
     out[i * 4 + 2] = in[i * 3 + 2];
     out[i * 4 + 3] = 255;
-  }
+  });
   return out;
 }
 
@@ -75,15 +81,17 @@ uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, fl
   const size_t depth = static_cast<size_t>(image->d());
   if (depth == 3) {
     const float weight = f * kThird;
-    for (size_t i = 0; i < count; ++i) {
+    for_each_item(count, 4, [map, in, weight](size_t i) {
       const unsigned char* p = in + i * 3;
       const float sum = (static_cast<float>(p[0]) + static_cast<float>(p[1])) +
                         static_cast<float>(p[2]);
       map[i] = static_cast<unsigned char>(sum * weight);
-    }
+    });
   } else {
     // A map taken from an RGBA image is its alpha.
-    for (size_t i = 0; i < count; ++i) map[i] = scale_byte(in[i * depth + depth - 1], f);
+    for_each_item(count, depth + 1, [map, in, depth, f](size_t i) {
+      map[i] = scale_byte(in[i * depth + depth - 1], f);
+    });
   }
   return static_cast<uint32_t>(count);
 }
@@ -106,7 +114,8 @@ Fl_RGB_Image* apply_alpha_factor(const Fl_RGB_Image* image, float factor) {
   unsigned char* buffer = rgba_copy(image);
   if (buffer == nullptr) return nullptr;
   const size_t count = pixel_count(image);
-  for (size_t i = 0; i < count; ++i) buffer[i * 4 + 3] = scale_byte(buffer[i * 4 + 3], f);
+  for_each_item(count, 4,
+                [buffer, f](size_t i) { buffer[i * 4 + 3] = scale_byte(buffer[i * 4 + 3], f); });
   return wrap_rgba(buffer, image);
 }
 
@@ -117,7 +126,7 @@ Fl_RGB_Image* apply_alpha_map(const Fl_RGB_Image* image, const unsigned char* ma
   if (buffer == nullptr) return nullptr;
   const size_t count = pixel_count(image);
   if (map != nullptr && count != 0 && length == count) {
-    for (size_t i = 0; i < count; ++i) buffer[i * 4 + 3] = map[i];
+    for_each_item(count, 5, [buffer, map](size_t i) { buffer[i * 4 + 3] = map[i]; });
   }
   return wrap_rgba(buffer, image);
 }
@@ -129,10 +138,10 @@ bool apply_alpha_factor_in_place(Fl_RGB_Image* image, float factor) {
   if (bytes == 0) return true;
   unsigned char* p = detail::mutable_pixels(image);
   if (image->d() == 4) {
-    for (size_t i = 3; i < bytes; i += 4) p[i] = scale_byte(p[i], f);
+    for_each_item(bytes / 4, 4, [p, f](size_t i) { p[i * 4 + 3] = scale_byte(p[i * 4 + 3], f); });
   } else {
     // No alpha to scale: the colours are scaled, darkening towards black.
-    for (size_t i = 0; i < bytes; ++i) p[i] = scale_byte(p[i], f);
+    for_each_item(bytes, 1, [p, f](size_t i) { p[i] = scale_byte(p[i], f); });
   }
   return true;
 }

@@ -7,9 +7,11 @@
 // and sources are blended through temporary RGB/RGBA copies; a grey canvas is
 // folded back as (R + G + B) / 3. Source and destination rectangles are
 // clipped against each other, so (x, y) may be negative or far outside.
+// Every pixel is blended on its own, so the rows split over the thread pool.
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
 #include "merge_internal.h"
+#include "parallel_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>
@@ -48,14 +50,19 @@ class WorkingCanvas {
     if (!copy_) return;
     const size_t count = static_cast<size_t>(width_) * height_;
     const unsigned char* in = copy_.get();
+    unsigned char* out = target_;
     if (depth_ == 2) {
-      detail::fold_rgba_to_grey_alpha_on_path(detail::active_path(), in, target_, count);
+      const detail::Path path = detail::active_path();
+      detail::for_each_band(count, 6, [path, in, out](size_t first, size_t end) {
+        detail::fold_rgba_to_grey_alpha_on_path(path, in + first * 4, out + first * 2,
+                                                end - first);
+      });
       return;
     }
-    for (size_t i = 0; i < count; ++i) {
+    detail::for_each_item(count, 4, [in, out](size_t i) {
       const unsigned char* p = in + i * 3;
-      target_[i] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
-    }
+      out[i] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
+    });
   }
 
   unsigned char* pixels() const { return pixels_; }
@@ -128,14 +135,16 @@ void blend_covered(const WorkingCanvas& canvas, const WorkingSource& source, int
   const size_t cd = canvas.depth();
   const size_t sd = source.depth();
   const size_t span = static_cast<size_t>(right - left);
-  for (int64_t py = top; py < bottom; ++py) {
+  const size_t rows = static_cast<size_t>(bottom - top);
+  detail::for_each_item(rows, span * (cd + sd) * 4, [&](size_t row) {
+    const int64_t py = top + static_cast<int64_t>(row);
     unsigned char* c = canvas.pixels() + (static_cast<size_t>(py) * canvas.width() +
                                           static_cast<size_t>(left)) * cd;
     const unsigned char* s =
         source.pixels() + (static_cast<size_t>(py - y) * source.width() +
                            static_cast<size_t>(left - x)) * sd;
     for (size_t i = 0; i < span; ++i, c += cd, s += sd) blend(c, s);
-  }
+  });
 }
 
 inline float fraction(unsigned char byte) { return static_cast<float>(byte) * kByte; }
@@ -194,7 +203,7 @@ bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned
   if (buffer == nullptr) return false;
   *out = buffer;
   const size_t count = static_cast<size_t>(width) * height;
-  for (size_t i = 0; i < count; ++i) {
+  detail::for_each_item(count, source_depth + target_depth, [=](size_t i) {
     const unsigned char* s = source + i * source_depth;
     unsigned char* d = buffer + i * target_depth;
     const unsigned char grey = s[0];
@@ -208,7 +217,7 @@ bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned
       d[0] = d[1] = d[2] = grey;
       d[3] = source_depth == 2 ? s[1] : 255;
     }
-  }
+  });
   return true;
 }
 

@@ -6,8 +6,10 @@
 // anchor). The filter adds strength/8 times (mean5 - mean9) to each colour
 // byte inside a margin of at least 4, where both means are defined, and
 // stores |v| truncated and limited to 255. Both forms read only the source
-// and the two mean buffers, so they give the same pixels.
+// and the two mean buffers, so they give the same pixels, and both split
+// their rows over the thread pool.
 #include "image_core_internal.h"
+#include "parallel_internal.h"
 #include "pixops/pixops.h"
 
 #include <cmath>
@@ -23,11 +25,13 @@ constexpr unsigned kLargeWindow = 9;
 constexpr unsigned kMinimumMargin = kLargeWindow / 2;
 constexpr int kMinimumSide = 2 * kLargeWindow;
 
-// Fills the defined pixels of `out` with window means. Column sums over the
-// window's rows slide down one row at a time, and each row's window sum
-// slides right one pixel at a time; all sums are exact integers.
-void fill_means(unsigned char* out, const unsigned char* source, size_t w, size_t h, size_t d,
-                size_t n) {
+// Fills the defined pixels of rows [first, end) of `out` with window means
+// (first >= n/2, end + n/2 <= h). Column sums over the window's rows slide
+// down one row at a time, and each row's window sum slides right one pixel
+// at a time; all sums are exact integers, so where a run of rows starts
+// changes nothing.
+void fill_means(unsigned char* out, const unsigned char* source, size_t w, size_t d, size_t n,
+                size_t first, size_t end) {
   const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
   const size_t lead = n / 2;
   const uint64_t area = static_cast<uint64_t>(n) * n;
@@ -44,8 +48,8 @@ void fill_means(unsigned char* out, const unsigned char* source, size_t w, size_
       }
     }
   };
-  for (size_t y = 0; y + 1 < n; ++y) add_row(y, true);
-  for (size_t y = lead; y + lead < h; ++y) {
+  for (size_t y = first - lead; y + 1 < first - lead + n; ++y) add_row(y, true);
+  for (size_t y = first; y < end; ++y) {
     add_row(y - lead + n - 1, true);
     for (size_t c = 0; c < nc; ++c) {
       uint64_t sum = 0;
@@ -86,13 +90,16 @@ bool apply_difference(const unsigned char* source, unsigned char* target, size_t
   const float s = static_cast<float>(strength) * 0.125f;
   const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
   if (2 * margin < w && 2 * margin < h) {
-    for (size_t y = margin; y < h - margin; ++y) {
-      for (size_t x = margin; x < w - margin; ++x) {
-        const size_t p = (y * w + x) * d;
-        for (size_t c = 0; c < nc; ++c)
-          target[p + c] = sharpened(source[p + c], small_means[p + c], large_means[p + c], s);
+    const size_t rows = h - 2 * margin;
+    detail::for_each_band(rows, w * d, [&](size_t first, size_t end) {
+      for (size_t y = margin + first; y < margin + end; ++y) {
+        for (size_t x = margin; x < w - margin; ++x) {
+          const size_t p = (y * w + x) * d;
+          for (size_t c = 0; c < nc; ++c)
+            target[p + c] = sharpened(source[p + c], small_means[p + c], large_means[p + c], s);
+        }
       }
-    }
+    });
   }
   delete[] small_means;
   delete[] large_means;
@@ -114,7 +121,12 @@ bool build_neighbourhood(unsigned char** out, const unsigned char* source, unsig
   if (!detail::byte_count(width, height, depth, &bytes)) return false;
   // Pixels nearer an edge than n/2 have no full window; they are left 0.
   unsigned char* buffer = new unsigned char[bytes]();
-  fill_means(buffer, source, width, height, depth, n);
+  const size_t lead = n / 2;
+  const size_t rows = height - 2 * lead;
+  const size_t row_work = static_cast<size_t>(width) * depth * 2;
+  detail::for_each_band(rows, row_work, [&](size_t first, size_t end) {
+    fill_means(buffer, source, width, depth, n, lead + first, lead + end);
+  });
   *out = buffer;
   return true;
 }

@@ -58,6 +58,8 @@ std::atomic<unsigned>& thread_setting() {
   return setting;
 }
 
+std::atomic<size_t> min_band_work{detail::kMinBandWork};
+
 // Set once the pool has been destroyed at exit: later jobs run serially.
 std::atomic<bool> pool_closed{false};
 
@@ -173,11 +175,13 @@ size_t band_count(size_t count, size_t item_work, size_t bands_per_thread) {
   if (threads_set <= 1 || count < 2 || running_band || pool_closed) return 1;
   const size_t max_items = item_work == 0 ? count : SIZE_MAX / item_work;
   const size_t work = std::min(count, max_items) * item_work;
-  const size_t by_work = work / kMinBandWork;
+  const size_t by_work = work / min_band_work;
   if (by_work < 2) return 1;
   const size_t used = std::min(threads_set, by_work);
   return std::min(used * std::max<size_t>(bands_per_thread, 1), count);
 }
+
+void set_min_band_work(size_t work) { min_band_work = work != 0 ? work : kMinBandWork; }
 
 void run_bands(size_t count, size_t bands, const BandFunction& band) {
   Job job;

@@ -21,9 +21,14 @@
 
 namespace pixops::detail {
 
-// Work, in bytes made or read, below which a band is not worth handing to
-// another thread: jobs under twice this stay on the caller's thread.
+// Work, in bytes made or read (times taps for filters), below which a band
+// is not worth handing to another thread: jobs under twice this stay on the
+// caller's thread.
 constexpr size_t kMinBandWork = 256 * 1024;
+
+// Replaces kMinBandWork (0 restores it), so that tests can cut small images
+// into many bands.
+void set_min_band_work(size_t work);
 
 // A borrowed callable band(first, end), without allocating.
 class BandFunction {
@@ -59,6 +64,14 @@ void for_each_band(size_t count, size_t item_work, F&& band, size_t bands_per_th
     return;
   }
   run_bands(count, bands, BandFunction(band));
+}
+
+// for_each_band calling item(i) for each item i of a band in turn.
+template <typename F>
+void for_each_item(size_t count, size_t item_work, F&& item) {
+  for_each_band(count, item_work, [&item](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) item(i);
+  });
 }
 
 // Item `index` of `bands` bands over [0, count): its first item.

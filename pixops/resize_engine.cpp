@@ -2,11 +2,14 @@
 // passes are the reference every vector path must match byte for byte; the
 // vector paths also run two-pass resizes in bands instead of through a whole
 // intermediate image. The engine picks a path once per process (see
-// resize_engine_internal.h).
+// resize_engine_internal.h). With more than one thread every pass, and every
+// banded resize, splits its output rows over the thread pool; each output
+// sample is still one sum in window order, so the bytes do not change.
 #include "pixops/resize_engine.h"
 
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
+#include "parallel_internal.h"
 #include "resize_engine_internal.h"
 
 #include <FL/Fl_Image.H>
@@ -89,6 +92,7 @@ double ResampleWeights::weight(unsigned i, unsigned k) const {
 
 namespace {
 
+using detail::for_each_band;
 using detail::Path;
 using detail::sample_to_byte;
 using detail::window_taps;
@@ -133,10 +137,12 @@ void horizontal_scalar(const ResampleWeights& weights, const uint8_t* source, si
   }
 }
 
+// Output rows [begin, end) of the vertical pass into destination (which holds
+// every output row).
 void vertical_scalar(const ResampleWeights& weights, const uint8_t* source, unsigned width,
-                     unsigned depth, uint8_t* destination, unsigned destination_height, int grey) {
+                     unsigned depth, uint8_t* destination, size_t begin, size_t end, int grey) {
   const size_t row_bytes = static_cast<size_t>(width) * depth;
-  for (unsigned i = 0; i < destination_height; ++i) {
+  for (size_t i = begin; i < end; ++i) {
     const ResampleWindow& window = weights.windows[i];
     const uint8_t* top = source + static_cast<size_t>(window.left) * row_bytes;
     uint8_t* out = destination + i * row_bytes;
@@ -214,38 +220,70 @@ Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
 // passes, so the bytes are the same.
 constexpr size_t kBandBytes = 512 * 1024;
 
+// A two-pass resize on a vector path, made in runs of output rows; each of
+// the thread pool's bands has its own band buffer. Both passes' tables are
+// built once and shared.
+struct BandedResize {
+  BandedResize(const ResizeEngine& engine, Path path, const uint8_t* source,
+               unsigned source_width, unsigned source_height, unsigned depth,
+               uint8_t* destination, unsigned width, unsigned height)
+      : rows(engine.filter(), width, source_width),
+        columns(engine.filter(), height, source_height),
+        passes(engine, path, depth),
+        source(source),
+        source_width(source_width),
+        source_height(source_height),
+        depth(depth),
+        destination(destination),
+        width(width),
+        height(height) {}
+
+  // Bytes made times taps for one output row, a measure of its work.
+  size_t row_work() const {
+    const size_t made_rows = (static_cast<size_t>(source_height) + height - 1) / height;
+    const size_t made = static_cast<size_t>(width < source_width ? width : source_width) * depth;
+    const size_t out = static_cast<size_t>(width) * depth;
+    return (made_rows * made + out) * (rows.window_size + columns.window_size);
+  }
+
+  void widen(size_t begin, size_t end) const;
+  void narrow(size_t begin, size_t end) const;
+
+  const ResampleWeights rows;
+  const ResampleWeights columns;
+  const VectorPath passes;
+  const uint8_t* source;
+  unsigned source_width;
+  unsigned source_height;
+  unsigned depth;
+  uint8_t* destination;
+  unsigned width;
+  unsigned height;
+};
+
 // Widening: the vertical pass makes a band of intermediate rows, the
-// horizontal pass turns them into output rows.
-void widen_in_bands(const ResizeEngine& engine, Path path, const uint8_t* source,
-                    unsigned source_width, unsigned source_height, unsigned depth,
-                    uint8_t* destination, unsigned width, unsigned height) {
-  const ResampleWeights columns(engine.filter(), height, source_height);
-  const ResampleWeights rows(engine.filter(), width, source_width);
-  const VectorPath passes(engine, path, depth);
+// horizontal pass turns them into output rows [begin, end).
+void BandedResize::widen(size_t begin, size_t end) const {
   const size_t band_row = static_cast<size_t>(source_width) * depth;
   const size_t out_row = static_cast<size_t>(width) * depth;
   size_t band_rows = (kBandBytes / band_row) & ~size_t(3);
   if (band_rows < 4) band_rows = 4;
   std::unique_ptr<uint8_t[]> band(new uint8_t[band_rows * band_row]);
-  for (uint32_t first = 0; first < height;) {
-    const uint32_t end =
-        height - first < band_rows ? height : first + static_cast<uint32_t>(band_rows);
-    passes.vertical(columns, first, end, source, 0, source_width, band.get());
-    passes.horizontal(rows, band.get(), end - first, source_width, destination + first * out_row,
+  for (size_t first = begin; first < end;) {
+    const size_t last = end - first < band_rows ? end : first + band_rows;
+    passes.vertical(columns, static_cast<uint32_t>(first), static_cast<uint32_t>(last), source, 0,
+                    source_width, band.get());
+    passes.horizontal(rows, band.get(), last - first, source_width, destination + first * out_row,
                       width);
-    first = end;
+    first = last;
   }
 }
 
 // Narrowing: for a run of output rows, the band holds the intermediate rows
 // their windows cover; rows still needed by the next run are kept (moved to
-// the front), so each intermediate row is made once.
-void narrow_in_bands(const ResizeEngine& engine, Path path, const uint8_t* source,
-                     unsigned source_width, unsigned source_height, unsigned depth,
-                     uint8_t* destination, unsigned width, unsigned height) {
-  const ResampleWeights rows(engine.filter(), width, source_width);
-  const ResampleWeights columns(engine.filter(), height, source_height);
-  const VectorPath passes(engine, path, depth);
+// the front), so each intermediate row is made once within [begin, end).
+void BandedResize::narrow(size_t begin, size_t end_row) const {
+  const uint32_t stop = static_cast<uint32_t>(end_row);
   const size_t in_row = static_cast<size_t>(source_width) * depth;
   const size_t band_row = static_cast<size_t>(width) * depth;
   // One window always fits: no window is longer than window_size rows.
@@ -253,10 +291,10 @@ void narrow_in_bands(const ResizeEngine& engine, Path path, const uint8_t* sourc
   if (capacity < columns.window_size) capacity = columns.window_size;
   std::unique_ptr<uint8_t[]> band(new uint8_t[static_cast<size_t>(capacity) * band_row]);
   int64_t held_first = 0, held_end = 0;  // intermediate rows [held_first, held_end) are held
-  for (uint32_t first = 0; first < height;) {
+  for (uint32_t first = static_cast<uint32_t>(begin); first < stop;) {
     int64_t low = columns.windows[first].left, high = columns.windows[first].right;
     uint32_t end = first + 1;
-    for (; end < height; ++end) {
+    for (; end < stop; ++end) {
       const int64_t l = std::min<int64_t>(low, columns.windows[end].left);
       const int64_t h = std::max<int64_t>(high, columns.windows[end].right);
       if (h - l + 1 > capacity) break;
@@ -290,28 +328,43 @@ void horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_
                              size_t rows, unsigned source_width, unsigned depth,
                              uint8_t* destination, unsigned destination_width) {
   if (!valid_depth(depth) || rows == 0 || source_width == 0 || destination_width == 0) return;
+  path = runnable_path(path);
   const ResampleWeights weights(engine.filter(), destination_width, source_width);
-  if (runnable_path(path) == Path::scalar) {
-    horizontal_scalar(weights, source, rows, source_width, depth, destination, destination_width,
-                      grey_channel(engine, depth));
-    return;
-  }
-  VectorPath(engine, path, depth)
-      .horizontal(weights, source, rows, source_width, destination, destination_width);
+  const int grey = grey_channel(engine, depth);
+  const size_t in_row = static_cast<size_t>(source_width) * depth;
+  const size_t out_row = static_cast<size_t>(destination_width) * depth;
+  auto rows_from = [&](size_t first, size_t end) {
+    const uint8_t* in = source + first * in_row;
+    uint8_t* out = destination + first * out_row;
+    if (path == Path::scalar) {
+      horizontal_scalar(weights, in, end - first, source_width, depth, out, destination_width,
+                        grey);
+    } else {
+      VectorPath(engine, path, depth)
+          .horizontal(weights, in, end - first, source_width, out, destination_width);
+    }
+  };
+  for_each_band(rows, (in_row + out_row) * weights.window_size, rows_from);
 }
 
 void vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
                            unsigned width, unsigned source_height, unsigned depth,
                            uint8_t* destination, unsigned destination_height) {
   if (!valid_depth(depth) || width == 0 || source_height == 0 || destination_height == 0) return;
+  path = runnable_path(path);
   const ResampleWeights weights(engine.filter(), destination_height, source_height);
-  if (runnable_path(path) == Path::scalar) {
-    vertical_scalar(weights, source, width, depth, destination, destination_height,
-                    grey_channel(engine, depth));
-    return;
-  }
-  VectorPath(engine, path, depth).vertical(weights, 0, destination_height, source, 0, width,
-                                           destination);
+  const int grey = grey_channel(engine, depth);
+  const size_t row = static_cast<size_t>(width) * depth;
+  auto rows_from = [&](size_t first, size_t end) {
+    if (path == Path::scalar) {
+      vertical_scalar(weights, source, width, depth, destination, first, end, grey);
+    } else {
+      VectorPath(engine, path, depth)
+          .vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end), source, 0,
+                    width, destination + first * row);
+    }
+  };
+  for_each_band(destination_height, 2 * row * weights.window_size, rows_from);
 }
 
 Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB_Image* source,
@@ -334,12 +387,17 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB
   if (width != source_width && height == source_height) {
     detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
                                     result.get(), width);
-  } else if (width > source_width && path != Path::scalar) {
-    widen_in_bands(engine, path, in, source_width, source_height, depth, result.get(), width,
-                   height);
-  } else if (width < source_width && path != Path::scalar) {
-    narrow_in_bands(engine, path, in, source_width, source_height, depth, result.get(), width,
-                    height);
+  } else if (width != source_width && path != Path::scalar) {
+    const BandedResize resize(engine, path, in, source_width, source_height, depth, result.get(),
+                              width, height);
+    const bool widening = width > source_width;
+    for_each_band(height, resize.row_work(), [&resize, widening](size_t first, size_t end) {
+      if (widening) {
+        resize.widen(first, end);
+      } else {
+        resize.narrow(first, end);
+      }
+    });
   } else if (width > source_width) {
     std::unique_ptr<uint8_t[]> columns(alloc_pixels(source_width, height, depth, 1));
     if (!columns) return nullptr;

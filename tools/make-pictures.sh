@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Draws the program's pictures with ImageMagick and writes them to
 # app/resources/: the logo (267x116 RGBA PNG with sRGB, gAMA and pHYs chunks),
-# the icon as PNGs in 128, 48, 32, 24 and 16 pixels, and the Windows icon file
-# holding those five as 32-bit bitmaps with alpha, largest first.
+# the icon as PNGs in 256, 128, 48, 32, 24 and 16 pixels, and the Windows icon
+# file holding the five below 256 as 32-bit bitmaps with alpha, largest first.
+# app/resources/icon.svg is the same drawing as vectors, kept by hand.
 # The results are committed; run this only to change the pictures.
 # Needs: tools/deps.sh pictures
 set -euo pipefail
@@ -59,7 +60,7 @@ keycap() {
 }
 
 sizes=(128 48 32 24 16)
-for s in "${sizes[@]}"; do keycap "$s" "$out/icon-$s.png"; done
+for s in 256 "${sizes[@]}"; do keycap "$s" "$out/icon-$s.png"; done
 
 # The logo: the keycap beside the product's name, a green rule and a tag
 # line, on a transparent ground made for the dark backdrop.
