@@ -3,7 +3,7 @@
 # them as a user would meet them:
 #  - lintian passes them with no error or warning;
 #  - the build installed to a scratch prefix (cmake --install --prefix) builds
-#    and runs the example program both with find_package(pixops) and with
+#    and runs the example program with find_package(pixops) and with
 #    pkg-config, taking pixops from that prefix: both files are relocatable;
 #  - apt installs the three packages; the desktop files, icons and man page
 #    are valid, /usr/bin/tastomat opens its window on a private display, and
@@ -51,17 +51,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# build_example NAME [ENV...]: builds examples/hello_pixops with CMake and with
-# pkg-config into $work/NAME-*, in the environment given, and runs both.
+# build_example NAME [ENV...]: builds examples/hello_pixops into $work/NAME-*
+# in the environment given, with CMake and with pkg-config (shared, and the
+# static library), and runs all three.
 build_example() {
   local name=$1; shift
   env "$@" cmake -S examples/hello_pixops -B "$work/$name-cmake" >/dev/null
   cmake --build "$work/$name-cmake" >/dev/null
   "$work/$name-cmake/hello_pixops" >/dev/null
-  # shellcheck disable=SC2046
-  g++ -std=c++17 examples/hello_pixops/main.cpp -o "$work/$name-pc" \
-    $(env "$@" pkg-config --cflags --libs pixops)
-  env "$@" LD_LIBRARY_PATH="$(env "$@" pkg-config --variable=libdir pixops)" "$work/$name-pc" >/dev/null
+  local cflags libs libdir
+  cflags=$(env "$@" pkg-config --cflags pixops)
+  libs=$(env "$@" pkg-config --libs pixops)
+  libdir=$(env "$@" pkg-config --variable=libdir pixops)
+  # shellcheck disable=SC2086
+  g++ -std=c++17 examples/hello_pixops/main.cpp -o "$work/$name-pc" $cflags $libs
+  LD_LIBRARY_PATH=$libdir "$work/$name-pc" >/dev/null
+  # shellcheck disable=SC2086
+  g++ -std=c++17 examples/hello_pixops/main.cpp -o "$work/$name-static" $cflags "$libdir/libpixops.a" -lfltk
+  "$work/$name-static" >/dev/null
 }
 
 # uses_library BINARY LIBRARY: the binary loads exactly that libpixops.
