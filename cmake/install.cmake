@@ -16,8 +16,8 @@ set(TASTOMAT_APP_ID "org.orvek.tastomat")
 # The project has no public site yet; the reserved .invalid name makes sure
 # nothing is fetched from a stranger's host until it has one.
 set(TASTOMAT_HOMEPAGE "https://tastomat.invalid")
-set(TASTOMAT_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/cmake/debian)
-set(TASTOMAT_DATA_DIR ${CMAKE_SOURCE_DIR}/app/data)
+set(TASTOMAT_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/cmake/debian)
+set(TASTOMAT_DATA_DIR ${PROJECT_SOURCE_DIR}/app/data)
 
 set(PIXOPS_LIB_PACKAGE libpixops${PROJECT_VERSION_MAJOR})
 set(PIXOPS_DEV_PACKAGE libpixops-dev)
@@ -40,7 +40,7 @@ else()
     EXPORT_NAME pixops
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
-  target_include_directories(pixops_shared PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/pixops/include>)
+  target_include_directories(pixops_shared PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/pixops/include>)
   target_link_libraries(pixops_shared PUBLIC ${FLTK_BASE_LIBRARY})
   list(APPEND pixops_libraries pixops_shared)
 endif()
@@ -50,8 +50,8 @@ install(TARGETS ${pixops_libraries} EXPORT pixopsTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib NAMELINK_COMPONENT dev
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT lib
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/pixops/include/pixops/pixops.h
-  ${CMAKE_SOURCE_DIR}/pixops/include/pixops/resize_engine.h
+install(FILES ${PROJECT_SOURCE_DIR}/pixops/include/pixops/pixops.h
+  ${PROJECT_SOURCE_DIR}/pixops/include/pixops/resize_engine.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pixops COMPONENT dev)
 
 set(PIXOPS_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/pixops)
@@ -63,11 +63,11 @@ if(TARGET fltk::fltk)
 else()
   set(PIXOPS_FLTK_PACKAGE OFF)
 endif()
-configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/pixopsConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/pixopsConfig.cmake INSTALL_DESTINATION ${PIXOPS_CMAKE_DIR})
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/pixopsConfigVersion.cmake
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/pixopsConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/pixopsConfig.cmake INSTALL_DESTINATION ${PIXOPS_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/pixopsConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
-install(FILES ${CMAKE_BINARY_DIR}/pixopsConfig.cmake ${CMAKE_BINARY_DIR}/pixopsConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/pixopsConfig.cmake ${PROJECT_BINARY_DIR}/pixopsConfigVersion.cmake
   DESTINATION ${PIXOPS_CMAKE_DIR} COMPONENT dev)
 
 # pixops.pc finds the prefix from its own place (${pcfiledir}), so the tree
@@ -84,8 +84,8 @@ else()
   set(PIXOPS_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
   set(PIXOPS_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-configure_file(${CMAKE_SOURCE_DIR}/cmake/pixops.pc.in ${CMAKE_BINARY_DIR}/pixops.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/pixops.pc DESTINATION ${pc_dir} COMPONENT dev)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/pixops.pc.in ${PROJECT_BINARY_DIR}/pixops.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/pixops.pc DESTINATION ${pc_dir} COMPONENT dev)
 
 if(WIN32)
   return()
@@ -129,7 +129,7 @@ endfunction()
 
 # Every package carries the copyright file and the changelog. The copyright
 # names FLTK's licence too where FLTK is linked in statically.
-set(copyright ${CMAKE_BINARY_DIR}/debian/copyright)
+set(copyright ${PROJECT_BINARY_DIR}/debian/copyright)
 file(READ ${TASTOMAT_DEBIAN_DIR}/copyright copyright_text)
 if(FLTK_IS_STATIC)
   file(READ ${TASTOMAT_DEBIAN_DIR}/copyright-fltk fltk_text)
@@ -138,7 +138,7 @@ endif()
 file(CONFIGURE OUTPUT ${copyright} CONTENT "${copyright_text}" @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${TASTOMAT_DEBIAN_DIR}/copyright ${TASTOMAT_DEBIAN_DIR}/copyright-fltk)
-gzip_for_debian(${TASTOMAT_DEBIAN_DIR}/changelog ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+gzip_for_debian(${TASTOMAT_DEBIAN_DIR}/changelog ${PROJECT_BINARY_DIR}/debian/changelog.gz)
 
 # The packages made: the program if it is built, the shared library if
 # there is one, and the development files.
@@ -153,7 +153,7 @@ if(TASTOMAT_APP)
   list(PREPEND package_names tastomat)
 endif()
 foreach(component package IN ZIP_LISTS package_components package_names)
-  install(FILES ${copyright} ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  install(FILES ${copyright} ${PROJECT_BINARY_DIR}/debian/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 
@@ -163,19 +163,19 @@ if(TASTOMAT_APP)
   install(FILES ${TASTOMAT_DATA_DIR}/${TASTOMAT_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT app)
   configure_file(${TASTOMAT_DATA_DIR}/${TASTOMAT_APP_ID}.metainfo.xml.in
-    ${CMAKE_BINARY_DIR}/${TASTOMAT_APP_ID}.metainfo.xml @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/${TASTOMAT_APP_ID}.metainfo.xml
+    ${PROJECT_BINARY_DIR}/${TASTOMAT_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${TASTOMAT_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT app)
-  configure_file(${TASTOMAT_DATA_DIR}/tastomat.1.in ${CMAKE_BINARY_DIR}/tastomat.1 @ONLY)
-  gzip_for_debian(${CMAKE_BINARY_DIR}/tastomat.1 ${CMAKE_BINARY_DIR}/tastomat.1.gz)
-  install(FILES ${CMAKE_BINARY_DIR}/tastomat.1.gz
+  configure_file(${TASTOMAT_DATA_DIR}/tastomat.1.in ${PROJECT_BINARY_DIR}/tastomat.1 @ONLY)
+  gzip_for_debian(${PROJECT_BINARY_DIR}/tastomat.1 ${PROJECT_BINARY_DIR}/tastomat.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/tastomat.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT app)
   foreach(size 16 24 32 48 128 256)
-    install(FILES ${CMAKE_SOURCE_DIR}/app/resources/icon-${size}.png
+    install(FILES ${PROJECT_SOURCE_DIR}/app/resources/icon-${size}.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
       RENAME ${TASTOMAT_APP_ID}.png COMPONENT app)
   endforeach()
-  install(FILES ${CMAKE_SOURCE_DIR}/app/resources/icon.svg
+  install(FILES ${PROJECT_SOURCE_DIR}/app/resources/icon.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME ${TASTOMAT_APP_ID}.svg COMPONENT app)
 endif()
@@ -219,14 +219,14 @@ if(TARGET pixops_shared)
   set(CPACK_DEBIAN_LIB_PACKAGE_SHLIBDEPS OFF)
   string(CONCAT CPACK_DEBIAN_LIB_DESCRIPTION "${pixops_summary}\n" "${pixops_description}"
     "\nThis package holds the shared library.")
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/debian/shlibs CONTENT
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/debian/shlibs CONTENT
     "libpixops ${PROJECT_VERSION_MAJOR} ${PIXOPS_LIB_PACKAGE} (>= ${PROJECT_VERSION})\n")
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/debian/triggers CONTENT "activate-noawait ldconfig\n")
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/debian/triggers CONTENT "activate-noawait ldconfig\n")
   set(CPACK_DEBIAN_LIB_PACKAGE_CONTROL_EXTRA
-    ${CMAKE_BINARY_DIR}/debian/shlibs ${CMAKE_BINARY_DIR}/debian/triggers)
-  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/debian/shlibdeps.cmake CONTENT
+    ${PROJECT_BINARY_DIR}/debian/shlibs ${PROJECT_BINARY_DIR}/debian/triggers)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/debian/shlibdeps.cmake CONTENT
     "set(PIXOPS_SHARED_FILE \"$<TARGET_FILE:pixops_shared>\")\ninclude(${TASTOMAT_DEBIAN_DIR}/shlibdeps.cmake)\n")
-  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/debian/shlibdeps.cmake)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/debian/shlibdeps.cmake)
 endif()
 
 # Building against pixops needs FLTK's headers: the development package

@@ -6,8 +6,8 @@
 #    files (cmake/embed_blobs.cmake), so nothing is read at run time.
 # The version comes from TASTOMAT_VERSION (the project version).
 
-set(TASTOMAT_RESOURCE_DIR ${CMAKE_SOURCE_DIR}/app/resources)
-set(TASTOMAT_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(TASTOMAT_RESOURCE_DIR ${PROJECT_SOURCE_DIR}/app/resources)
+set(TASTOMAT_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 
 if(WIN32)
   enable_language(RC)
@@ -48,8 +48,8 @@ else()
   add_custom_command(
     OUTPUT ${blob_table}
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${blob_table} -DBLOBS=${blob_argument}
-            -P ${CMAKE_SOURCE_DIR}/cmake/embed_blobs.cmake
-    DEPENDS ${blob_paths} ${CMAKE_SOURCE_DIR}/cmake/embed_blobs.cmake
+            -P ${PROJECT_SOURCE_DIR}/cmake/embed_blobs.cmake
+    DEPENDS ${blob_paths} ${PROJECT_SOURCE_DIR}/cmake/embed_blobs.cmake
     COMMENT "Building the resource blob table"
     VERBATIM)
   target_sources(tastomat_platform PRIVATE ${blob_table})

@@ -40,7 +40,7 @@ Fl_Widget* key_labelled(KbdWindow* window, const char* label, int x) {
 
 TEST(KbdWindow, ChildrenComeInBuildOrder) {
   auto window = build_window();
-  EXPECT_EQ(std::string(window->label()), "Orvek's TASTOMAT !, ver 0.1.2.14");
+  EXPECT_EQ(std::string(window->label()), std::string("Orvek's TASTOMAT !, ver ") + TASTOMAT_VERSION);
   EXPECT_EQ(window->w(), 940);
   EXPECT_EQ(window->h(), 395);
   EXPECT_EQ(window->resizable(), nullptr);

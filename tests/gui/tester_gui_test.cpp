@@ -119,7 +119,7 @@ class TesterGui : public ::testing::Test {
 };
 
 TEST_F(TesterGui, WindowTitleClassAndFixedSize) {
-  EXPECT_EQ(app_.title(), "Orvek's TASTOMAT !, ver 0.1.2.14");
+  EXPECT_EQ(app_.title(), std::string("Orvek's TASTOMAT !, ver ") + TASTOMAT_VERSION);
   EXPECT_EQ(app_.wm_instance(), "tstmwin");
   int w = 0, h = 0;
   ASSERT_TRUE(app_.size(&w, &h));

@@ -108,7 +108,6 @@ TEST(NamedResources, LoadersGiveTheLogoWhateverTheCaseOfItsName) {
 TEST(NamedResources, VersionBlobIsTheProjectVersion) {
   const Blob version = find("version");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(version.data), version.size), TASTOMAT_VERSION);
-  EXPECT_STREQ(TASTOMAT_VERSION, "0.1.2.14");
 }
 
 TEST(NamedResources, LogoIsAn8BitRgbaPngWithColourAndDensityChunks) {

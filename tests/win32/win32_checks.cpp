@@ -215,10 +215,11 @@ void check_version_block() {
   if (fixed_ok) {
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
     check(fixed->dwSignature == 0xFEEF04BD, "the fixed part's signature");
-    check(fixed->dwFileVersionMS == MAKELONG(1, 0) && fixed->dwFileVersionLS == MAKELONG(14, 2),
-          "file version 0.1.2.14");
-    check(fixed->dwProductVersionMS == MAKELONG(1, 0) && fixed->dwProductVersionLS == MAKELONG(14, 2),
-          "product version 0.1.2.14");
+    const DWORD high = MAKELONG(TASTOMAT_VERSION_MINOR, TASTOMAT_VERSION_MAJOR);
+    const DWORD low = MAKELONG(TASTOMAT_VERSION_TWEAK, TASTOMAT_VERSION_PATCH);
+    check(fixed->dwFileVersionMS == high && fixed->dwFileVersionLS == low, "file version is the project version");
+    check(fixed->dwProductVersionMS == high && fixed->dwProductVersionLS == low,
+          "product version is the project version");
     check(fixed->dwFileFlagsMask == 0x3F && fixed->dwFileFlags == 0, "flags mask 0x3F, flags 0");
     check(fixed->dwFileOS == VOS_NT_WINDOWS32 && fixed->dwFileType == VFT_APP, "VOS_NT_WINDOWS32, VFT_APP");
   }
