@@ -12,7 +12,10 @@
 #include "pixops/resize_engine.h"
 #include "resize_engine_internal.h"
 
+#include "frames.h"
 #include "peers.h"
+#include "resize_cases.h"
+#include "timing.h"
 
 #include <FL/Fl_Image.H>
 #include <opencv2/core.hpp>
@@ -23,7 +26,6 @@
 #include <stb_image_resize.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -33,85 +35,12 @@
 
 namespace {
 
-enum class Kernel { lanczos3, bicubic, bilinear };
-
-struct Case {
-  const char* name;
-  int width, height, depth, out_width, out_height;
-  Kernel kernel;
-};
-
-const Case kCases[] = {
-    {"RGB  down Lanczos-3", 3840, 2160, 3, 1920, 1080, Kernel::lanczos3},
-    {"RGB  down bicubic", 3840, 2160, 3, 1920, 1080, Kernel::bicubic},
-    {"RGB  down bilinear", 3840, 2160, 3, 1920, 1080, Kernel::bilinear},
-    {"RGBA down Lanczos-3", 3840, 2160, 4, 1920, 1080, Kernel::lanczos3},
-    {"RGBA down bicubic", 3840, 2160, 4, 1920, 1080, Kernel::bicubic},
-    {"RGBA down bilinear", 3840, 2160, 4, 1920, 1080, Kernel::bilinear},
-    {"RGB  up   Lanczos-3", 960, 540, 3, 3840, 2160, Kernel::lanczos3},
-};
-
-// A smooth picture with some noise, so no implementation sees only constants.
-std::vector<unsigned char> test_picture(int width, int height, int depth) {
-  std::vector<unsigned char> bytes(size_t(width) * height * depth);
-  uint32_t state = 12345;
-  size_t i = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < depth; ++c) {
-        state = state * 1664525u + 1013904223u;
-        const int smooth = (x * (c + 1) / 7 + y * (3 - c % 3) / 5) & 255;
-        bytes[i++] = static_cast<unsigned char>((smooth + (state >> 28)) & 255);
-      }
-    }
-  }
-  return bytes;
-}
-
-// ---- the implementations ------------------------------------------------------
-
-using Run = std::function<void()>;
+using namespace resize_cases;
 
 struct Contender {
   std::string name;
   Run run;
 };
-
-template <class Filter>
-std::unique_ptr<pixops::GenericFilter> make_filter() {
-  return std::make_unique<Filter>();
-}
-
-// Each implementation's name for a kernel, indexed by Kernel. stb has no
-// Lanczos kernel; Catmull-Rom is its sharpest. Its Mitchell is the same
-// B = C = 1/3 cubic as ours.
-struct KernelNames {
-  unsigned pixops_filter;
-  std::unique_ptr<pixops::GenericFilter> (*make)();
-  int pillow;  // Image.Resampling: LANCZOS 1, BILINEAR 2, BICUBIC 3
-  VipsKernel vips;
-  stbir_filter stb;
-  int opencv;
-};
-const KernelNames kKernelNames[] = {
-    {pixops::lanczos3, make_filter<pixops::Lanczos3Filter>, 1, VIPS_KERNEL_LANCZOS3,
-     STBIR_FILTER_CATMULLROM, cv::INTER_LANCZOS4},
-    {pixops::bicubic, make_filter<pixops::BicubicFilter>, 3, VIPS_KERNEL_MITCHELL,
-     STBIR_FILTER_MITCHELL, cv::INTER_CUBIC},
-    {pixops::bilinear, make_filter<pixops::BilinearFilter>, 2, VIPS_KERNEL_LINEAR,
-     STBIR_FILTER_TRIANGLE, cv::INTER_LINEAR},
-};
-
-const KernelNames& names_of(Kernel k) { return kKernelNames[static_cast<int>(k)]; }
-
-Run ours(const Fl_RGB_Image* image, const Case& c) {
-  return [image, c] {
-    Fl_RGB_Image* out =
-        pixops::rescale(image, c.out_width, c.out_height, names_of(c.kernel).pixops_filter);
-    if (out == nullptr) std::abort();
-    delete out;
-  };
-}
 
 Run ours_on(pixops::detail::Path path, const Fl_RGB_Image* image, const Case& c) {
   return [path, image, c] {
@@ -146,28 +75,13 @@ Run pillow(peers::PythonPeer& peer, const std::vector<unsigned char>& bytes, con
   };
 }
 
-Run libvips(const std::vector<unsigned char>& bytes, const Case& c) {
-  const VipsKernel kernel = names_of(c.kernel).vips;
-  return [&bytes, c, kernel] {
-    VipsImage* in = vips_image_new_from_memory(bytes.data(), bytes.size(), c.width, c.height,
-                                               c.depth, VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    if (vips_resize(in, &out, double(c.out_width) / c.width, "vscale",
-                    double(c.out_height) / c.height, "kernel", kernel, nullptr) != 0) {
-      std::fprintf(stderr, "vips: %s\n", vips_error_buffer());
-      std::exit(1);
-    }
-    size_t size = 0;
-    void* pixels = vips_image_write_to_memory(out, &size);
-    if (pixels == nullptr) std::exit(1);
-    g_free(pixels);
-    g_object_unref(out);
-    g_object_unref(in);
-  };
-}
+// stb's kernel for each Kernel. It has no Lanczos kernel; Catmull-Rom is its
+// sharpest. Its Mitchell is the same B = C = 1/3 cubic as ours.
+const stbir_filter kStbFilters[] = {STBIR_FILTER_CATMULLROM, STBIR_FILTER_MITCHELL,
+                                    STBIR_FILTER_TRIANGLE};
 
 Run stb(const std::vector<unsigned char>& bytes, const Case& c) {
-  const stbir_filter filter = names_of(c.kernel).stb;
+  const stbir_filter filter = kStbFilters[static_cast<int>(c.kernel)];
   return [&bytes, c, filter] {
     std::unique_ptr<unsigned char[]> out(
         new unsigned char[size_t(c.out_width) * c.out_height * c.depth]);
@@ -177,30 +91,6 @@ Run stb(const std::vector<unsigned char>& bytes, const Case& c) {
       std::exit(1);
     }
   };
-}
-
-// OpenCV's resize does not widen its kernels when reducing (no prefiltering),
-// so its reductions do less work than a filtered resize.
-Run opencv(const std::vector<unsigned char>& bytes, const Case& c) {
-  const int interpolation = names_of(c.kernel).opencv;
-  return [&bytes, c, interpolation] {
-    const cv::Mat in(c.height, c.width, CV_8UC(c.depth), const_cast<unsigned char*>(bytes.data()));
-    cv::Mat out;
-    cv::resize(in, out, cv::Size(c.out_width, c.out_height), 0, 0, interpolation);
-  };
-}
-
-double milliseconds(const Run& run) {
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  const auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(end - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace
@@ -219,7 +109,7 @@ int main(int argc, char** argv) {
               "sse4.1", "scalar", "Pillow", "libvips", "stb", "OpenCV", "/Pillow", "/vips", "/stb",
               "/OpenCV", "sse/Pil", "sca/Pil");
   for (const Case& c : kCases) {
-    const std::vector<unsigned char> bytes = test_picture(c.width, c.height, c.depth);
+    const std::vector<unsigned char> bytes = frames::smooth_picture(c.width, c.height, c.depth);
     Fl_RGB_Image image(bytes.data(), c.width, c.height, c.depth, 0);
     peers::PythonPeer python;
     const std::vector<Contender> contenders = {
@@ -235,10 +125,10 @@ int main(int argc, char** argv) {
     for (const Contender& contender : contenders) contender.run();  // warm-up
     for (int r = 0; r < rounds; ++r) {
       for (size_t i = 0; i < contenders.size(); ++i)
-        times[i].push_back(milliseconds(contenders[i].run));
+        times[i].push_back(timing::milliseconds(contenders[i].run));
     }
     std::vector<double> m;
-    for (const auto& t : times) m.push_back(median(t));
+    for (const auto& t : times) m.push_back(timing::median(t));
     std::printf(
         "%-20s %8.1f %8.1f %8.1f | %8.1f %8.1f %8.1f %8.1f | %7.2f %7.2f %7.2f %7.2f | %7.2f "
         "%7.2f\n",

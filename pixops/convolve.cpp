@@ -6,10 +6,12 @@
 // kernel rows (inner), times factor plus bias, limited to 0..255 (NaN as 0)
 // and truncated. Alpha is never filtered. The in-place form works column by
 // column in the image's own buffer, so taps on pixels already visited read
-// their new values.
+// their new values; that chain keeps it on one thread, while the copying form
+// splits its rows over the thread pool.
 #include "convolve_internal.h"
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
+#include "parallel_internal.h"
 #include "pixops/pixops.h"
 
 #include <cstddef>
@@ -109,10 +111,12 @@ Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* 
   unsigned char* buffer = detail::alloc_pixels(w, h, d);
   if (buffer == nullptr) return nullptr;
   const unsigned char* source = detail::pixels(image);
-  detail::convolve_rows_on_path(path, source, buffer, w, h, d, *kernel, 0, h);
-  if (detail::has_alpha(static_cast<int>(d))) {
-    for (size_t p = d - 1; p < w * h * d; p += d) buffer[p] = source[p];
-  }
+  const size_t row_work = w * d * kernel->count;
+  detail::for_each_band(h, row_work, [&](size_t first, size_t end) {
+    detail::convolve_rows_on_path(path, source, buffer, w, h, d, *kernel, first, end);
+    if (!detail::has_alpha(static_cast<int>(d))) return;
+    for (size_t p = first * w * d + d - 1; p < end * w * d; p += d) buffer[p] = source[p];
+  });
   return detail::wrap_owned(buffer, image->w(), image->h(), image->d());
 }
 

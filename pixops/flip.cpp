@@ -1,10 +1,12 @@
 // Flips and quarter turns. Pixels move as whole d-byte groups (alpha travels
 // with its pixel) and no value changes. The copying variants return a new
 // owning image, null for a null or empty source; the in-place flips rewrite the
-// image's own buffer, call uncache() and return true.
+// image's own buffer, call uncache() and return true. Rows (columns for the
+// quarter turns) split over the thread pool.
 #include "cpu_features_internal.h"
 #include "flip_internal.h"
 #include "image_core_internal.h"
+#include "parallel_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 namespace pixops {
 namespace {
 
+using detail::for_each_band;
+using detail::for_each_item;
 using detail::mutable_pixels;
 using detail::new_owned;
 using detail::pixels;
@@ -149,8 +153,15 @@ Fl_RGB_Image* quarter_turn(const Fl_RGB_Image* image, bool clockwise) {
   const int d = image->d();
   Fl_RGB_Image* result = new_owned(h, w, d);
   if (result == nullptr) return nullptr;
-  detail::turn_on_path(detail::active_path(), pixels(image), w, h, d, mutable_pixels(result),
-                       clockwise, 0, w, 0, h);
+  // Bands of source columns, four at a time: each band writes whole result
+  // rows, and the vector path's 4 x 4 blocks stay whole.
+  const size_t quads = (size_t(w) + 3) / 4;
+  for_each_band(quads, 8 * size_t(h) * d, [&](size_t first, size_t end) {
+    const int x0 = int(first * 4);
+    const int x1 = int(std::min(end * 4, size_t(w)));
+    detail::turn_on_path(detail::active_path(), pixels(image), w, h, d, mutable_pixels(result),
+                         clockwise, x0, x1, 0, h);
+  });
   return result;
 }
 
@@ -162,9 +173,10 @@ Fl_RGB_Image* flip_vertical(const Fl_RGB_Image* image) {
   if (result == nullptr) return nullptr;
   const size_t row = row_bytes(image);
   const size_t h = size_t(image->h());
-  for (size_t y = 0; y < h; ++y) {
-    std::memcpy(mutable_pixels(result) + y * row, pixels(image) + (h - 1 - y) * row, row);
-  }
+  const Byte* from = pixels(image);
+  Byte* to = mutable_pixels(result);
+  for_each_item(h, 2 * row,
+                [=](size_t y) { std::memcpy(to + y * row, from + (h - 1 - y) * row, row); });
   return result;
 }
 
@@ -173,7 +185,8 @@ bool flip_vertical_in_place(Fl_RGB_Image* image) {
   const size_t row = row_bytes(image);
   const size_t h = size_t(image->h());
   Byte* p = mutable_pixels(image);
-  for (size_t j = 0; j < h / 2; ++j) swap_bytes(p + j * row, p + (h - 1 - j) * row, row);
+  for_each_item(h / 2, 4 * row,
+                [=](size_t j) { swap_bytes(p + j * row, p + (h - 1 - j) * row, row); });
   image->uncache();
   return true;
 }
@@ -183,10 +196,12 @@ Fl_RGB_Image* flip_horizontal(const Fl_RGB_Image* image) {
   Fl_RGB_Image* result = new_owned(image->w(), image->h(), image->d());
   if (result == nullptr) return nullptr;
   const size_t row = row_bytes(image);
-  for (size_t y = 0; y < size_t(image->h()); ++y) {
-    reverse_pixels(pixels(image) + y * row, mutable_pixels(result) + y * row, size_t(image->w()),
-                   image->d());
-  }
+  const Byte* from = pixels(image);
+  Byte* to = mutable_pixels(result);
+  const size_t w = size_t(image->w());
+  const int d = image->d();
+  for_each_item(size_t(image->h()), 2 * row,
+                [=](size_t y) { reverse_pixels(from + y * row, to + y * row, w, d); });
   return result;
 }
 
@@ -194,9 +209,10 @@ bool flip_horizontal_in_place(Fl_RGB_Image* image) {
   if (!usable(image)) return false;
   const size_t row = row_bytes(image);
   Byte* p = mutable_pixels(image);
-  for (size_t y = 0; y < size_t(image->h()); ++y) {
-    reverse_row_in_place(p + y * row, size_t(image->w()), image->d());
-  }
+  const size_t w = size_t(image->w());
+  const int d = image->d();
+  for_each_item(size_t(image->h()), 2 * row,
+                [=](size_t y) { reverse_row_in_place(p + y * row, w, d); });
   image->uncache();
   return true;
 }
@@ -207,8 +223,14 @@ Fl_RGB_Image* rotate_180(const Fl_RGB_Image* image) {
   if (!usable(image)) return nullptr;
   Fl_RGB_Image* result = new_owned(image->w(), image->h(), image->d());
   if (result == nullptr) return nullptr;
+  // Result pixels [first, end) are source pixels count-end .. count-1-first reversed.
   const size_t count = size_t(image->w()) * size_t(image->h());
-  reverse_pixels(pixels(image), mutable_pixels(result), count, image->d());
+  const size_t d = size_t(image->d());
+  const Byte* from = pixels(image);
+  Byte* to = mutable_pixels(result);
+  for_each_band(count, 2 * d, [=](size_t first, size_t end) {
+    reverse_pixels(from + (count - end) * d, to + first * d, end - first, int(d));
+  });
   return result;
 }
 

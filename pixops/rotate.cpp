@@ -5,11 +5,13 @@
 // it (a quarter turn of 100 x 50 gives 52 x 101). The frame holds the four
 // turned corners of the pixel grid; a pixel is sampled only when its source
 // position lies in [0, w-1) x [0, h-1), so that all four neighbours exist,
-// and is 0 otherwise. All channels, alpha included, are interpolated.
+// and is 0 otherwise. All channels, alpha included, are interpolated. Every
+// pixel is sampled on its own, so the frame's rows split over the thread pool.
 #include "rotate_internal.h"
 
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
+#include "parallel_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>
@@ -87,8 +89,14 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path 
   r.x_limit = static_cast<float>(w - 1);
   r.y_limit = static_cast<float>(h - 1);
   // Sampling writes every pixel; without a 2 x 2 source nothing is covered.
+  // Rows through the middle of the turned picture cost more than those at its
+  // corners, so the thread pool's bands are cut finer than one a thread.
+  constexpr size_t kBandsPerThread = 4;
   if (w > 1 && h > 1)
-    detail::rotate_rows_on_path(path, r, 0, r.height);
+    detail::for_each_band(
+        r.height, r.width * r.depth * 4,
+        [&r, path](size_t first, size_t end) { detail::rotate_rows_on_path(path, r, first, end); },
+        kBandsPerThread);
   else
     std::memset(buffer, 0, bytes);
   return detail::wrap_owned(buffer, static_cast<int>(frame.width), static_cast<int>(frame.height),

@@ -3,9 +3,11 @@
 // contrast tables built per call in double precision, and inversion.
 // Copying variants return a new owning image, null for a null or empty source
 // or a null table; in-place variants rewrite the buffer, call uncache() and
-// return true.
+// return true. Each byte is mapped on its own, so the buffer splits over the
+// thread pool.
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
+#include "parallel_internal.h"
 #include "pixops/pixops.h"
 #include "tone_internal.h"
 
@@ -89,20 +91,36 @@ void complement(const Byte* src, Byte* dst, size_t bytes, int depth) {
   for (size_t i = words * 8; i < bytes; ++i) dst[i] = src[i] ^ mask[i % 8];
 }
 
+// map(src, dst, bytes, depth) over the buffer in the thread pool's bands.
+// Bands start at multiples of 96 bytes, a whole number of pixels of every
+// depth and of 8-byte words and 32-byte vectors, so each band sees the colour
+// and alpha bytes where the whole buffer would.
+template <typename Map>
+void map_in_bands(Map map, const Byte* src, Byte* dst, size_t bytes, int depth) {
+  constexpr size_t kBlock = 96;
+  const size_t blocks = (bytes + kBlock - 1) / kBlock;
+  detail::for_each_band(blocks, 2 * kBlock, [&](size_t first, size_t end) {
+    const size_t from = first * kBlock;
+    const size_t to = end * kBlock < bytes ? end * kBlock : bytes;
+    map(src + from, dst + from, to - from, depth);
+  });
+}
+
 // The copying and in-place forms of a byte mapping
 // map(src, dst, bytes, depth); src and dst may be the same buffer.
 template <typename Map>
 Fl_RGB_Image* mapped_copy(const Fl_RGB_Image* image, Map map) {
   if (!usable(image)) return nullptr;
   Fl_RGB_Image* result = new_owned(image->w(), image->h(), image->d());
-  if (result != nullptr) map(pixels(image), mutable_pixels(result), image_bytes(image), image->d());
+  if (result != nullptr)
+    map_in_bands(map, pixels(image), mutable_pixels(result), image_bytes(image), image->d());
   return result;
 }
 
 template <typename Map>
 bool map_in_place(Fl_RGB_Image* image, Map map) {
   if (!usable(image)) return false;
-  map(pixels(image), mutable_pixels(image), image_bytes(image), image->d());
+  map_in_bands(map, pixels(image), mutable_pixels(image), image_bytes(image), image->d());
   image->uncache();
   return true;
 }

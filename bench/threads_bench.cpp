@@ -1,0 +1,417 @@
+// pixops with its thread pool next to libvips and OpenCV, in three tables:
+//
+// 1. Every case at one thread and at every core: pixops (set_threads 1 and
+//    0) against libvips and OpenCV at one thread and at their default thread
+//    counts, with the ratios of ours to theirs (below 1: ours is faster).
+// 2. pixops's scaling over 1, 2, 4, 8 and all cores for the Lanczos
+//    downscale, the rotation and the convolution: speed-up over one thread,
+//    efficiency (speed-up / threads), next to a memcpy of the 4K frame split
+//    the same way, the bound memory bandwidth sets.
+// 3. Small images with the band threshold taken away, at one thread and at
+//    every core: where handing rows to other threads starts to pay.
+//
+// All contenders run in turn, round after round, so load and clock changes
+// hit them alike; every figure is a median in milliseconds. The machine's
+// load average is printed before and after: other work on it skews the
+// many-thread figures most.
+//
+// Usage: threads_bench [rounds]   (default 9)
+#include "parallel_internal.h"
+#include "resize_engine_internal.h"
+
+#include "frames.h"
+#include "resize_cases.h"
+#include "timing.h"
+
+#include <FL/Fl_Image.H>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <vips/vips.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using timing::Run;
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+constexpr float kAngle = 30.0f;
+const float kSharpen[] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+
+unsigned cores() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
+std::string load_average() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// One image in memory, as bytes and as an Fl_RGB_Image and cv::Mat on them.
+struct Picture {
+  Picture(int width, int height, int depth)
+      : width(width),
+        height(height),
+        depth(depth),
+        bytes(frames::smooth_picture(width, height, depth)),
+        image(bytes.data(), width, height, depth, 0) {}
+  cv::Mat mat() const {
+    return cv::Mat(height, width, CV_8UC(depth), const_cast<unsigned char*>(bytes.data()));
+  }
+  int width, height, depth;
+  std::vector<unsigned char> bytes;
+  Fl_RGB_Image image;
+};
+
+// A libvips operation on the picture in memory, its result written back to
+// memory, as a pipeline would be used.
+template <typename Operation>
+Run vips_on(const Picture& picture, Operation operation) {
+  return [&picture, operation] {
+    VipsImage* in =
+        vips_image_new_from_memory(picture.bytes.data(), picture.bytes.size(), picture.width,
+                                   picture.height, picture.depth, VIPS_FORMAT_UCHAR);
+    VipsImage* out = nullptr;
+    if (operation(in, &out) != 0) {
+      std::fprintf(stderr, "vips: %s\n", vips_error_buffer());
+      std::exit(1);
+    }
+    size_t size = 0;
+    void* pixels = vips_image_write_to_memory(out, &size);
+    if (pixels == nullptr) std::exit(1);
+    g_free(pixels);
+    g_object_unref(out);
+    g_object_unref(in);
+  };
+}
+
+// Deletes what a pixops call returned; a null result ends the benchmark.
+void drop(Fl_RGB_Image* result) {
+  if (result == nullptr) std::abort();
+  delete result;
+}
+
+// ---- the tasks -------------------------------------------------------------------
+
+// A task as each library runs it; a library without it has no run.
+struct Task {
+  std::string name;
+  Run pixops;
+  Run vips;
+  Run opencv;
+};
+
+std::unique_ptr<Picture> frame_rgb() { return std::make_unique<Picture>(kWidth, kHeight, 3); }
+
+Run convolve_pixops(const Picture& picture) {
+  return [&picture] {
+    pixops::ConvolutionKernel kernel{};
+    pixops::init_kernel(&kernel, 3, 3, 1.0f, 0.0f, kSharpen);
+    drop(pixops::convolve(&picture.image, &kernel));
+    delete[] kernel.matrix;
+  };
+}
+
+Run convolve_vips(const Picture& picture) {
+  return vips_on(picture, [](VipsImage* in, VipsImage** out) {
+    double weights[9];
+    for (int i = 0; i < 9; ++i) weights[i] = kSharpen[i];
+    VipsImage* mask = vips_image_new_matrix_from_array(3, 3, weights, 9);
+    const int failed = vips_conv(in, out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr);
+    g_object_unref(mask);
+    return failed;
+  });
+}
+
+Run convolve_opencv(const Picture& picture) {
+  return [&picture] {
+    const cv::Mat kernel(3, 3, CV_32F, const_cast<float*>(kSharpen));
+    cv::Mat out;
+    cv::filter2D(picture.mat(), out, -1, kernel);
+  };
+}
+
+Run rotate_pixops(const Picture& picture) {
+  return [&picture] { drop(pixops::rotate(&picture.image, kAngle)); };
+}
+
+Run rotate_vips(const Picture& picture) {
+  return vips_on(picture, [](VipsImage* in, VipsImage** out) {
+    return vips_similarity(in, out, "angle", static_cast<double>(kAngle), "interpolate",
+                           vips_interpolate_bilinear_static(), nullptr);
+  });
+}
+
+// Into a frame widened to hold the whole turned picture, as pixops makes.
+Run rotate_opencv(const Picture& picture) {
+  return [&picture] {
+    const cv::Point2f centre(picture.width * 0.5f, picture.height * 0.5f);
+    cv::Mat turn = cv::getRotationMatrix2D(centre, -kAngle, 1.0);
+    const cv::Rect2f box =
+        cv::RotatedRect(centre, cv::Size2f(picture.width, picture.height), kAngle)
+            .boundingRect2f();
+    turn.at<double>(0, 2) += box.width / 2.0 - centre.x;
+    turn.at<double>(1, 2) += box.height / 2.0 - centre.y;
+    const cv::Size size(int(std::ceil(box.width)), int(std::ceil(box.height)));
+    cv::Mat out;
+    cv::warpAffine(picture.mat(), out, turn, size, cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+  };
+}
+
+std::vector<unsigned char> tone_table() {
+  std::vector<unsigned char> table(256);
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<unsigned char>(255 - i / 2);
+  return table;
+}
+
+Run lut_pixops(const Picture& picture) {
+  return [&picture] {
+    static const std::vector<unsigned char> table = tone_table();
+    drop(pixops::apply_lut(&picture.image, table.data()));
+  };
+}
+
+Run lut_vips(const Picture& picture) {
+  return vips_on(picture, [](VipsImage* in, VipsImage** out) {
+    static const std::vector<unsigned char> table = tone_table();
+    VipsImage* lut = vips_image_new_from_memory(table.data(), table.size(), 256, 1, 1,
+                                                VIPS_FORMAT_UCHAR);
+    const int failed = vips_maplut(in, out, lut, nullptr);
+    g_object_unref(lut);
+    return failed;
+  });
+}
+
+Run lut_opencv(const Picture& picture) {
+  return [&picture] {
+    static const std::vector<unsigned char> table = tone_table();
+    const cv::Mat lut(1, 256, CV_8U, const_cast<unsigned char*>(table.data()));
+    cv::Mat out;
+    cv::LUT(picture.mat(), lut, out);
+  };
+}
+
+// ---- thread settings -----------------------------------------------------------
+
+// A contender: a task's run under one thread setting.
+struct Contender {
+  Run set_threads;
+  Run run;
+};
+
+int vips_default_threads = 0;
+
+Run pixops_threads(unsigned n) {
+  return [n] { pixops::set_threads(n); };
+}
+Run vips_threads(int n) {
+  return [n] { vips_concurrency_set(n); };
+}
+// OpenCV: 0 turns its threading off, a negative count restores its default.
+Run opencv_threads(int n) {
+  return [n] { cv::setNumThreads(n); };
+}
+
+// Medians of the contenders, run in turn round after round. Each timed call
+// follows one untimed call under the same setting, so thread pools that a
+// change of setting restarts are warm when timed.
+std::vector<double> medians(const std::vector<Contender>& contenders, int rounds) {
+  std::vector<std::vector<double>> times(contenders.size());
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t i = 0; i < contenders.size(); ++i) {
+      if (!contenders[i].run) continue;
+      contenders[i].set_threads();
+      contenders[i].run();
+      times[i].push_back(timing::milliseconds(contenders[i].run));
+    }
+  }
+  std::vector<double> m;
+  for (const auto& t : times) m.push_back(t.empty() ? NAN : timing::median(t));
+  return m;
+}
+
+std::string figure(double ms) {
+  if (std::isnan(ms)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, ms < 10 ? "%.2f" : "%.1f", ms);
+  return text;
+}
+
+std::string ratio(double ours, double theirs) {
+  if (std::isnan(ours) || std::isnan(theirs)) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", ours / theirs);
+  return text;
+}
+
+// ---- table 1: one thread and every core against the peers ----------------------
+
+void peers_table(int rounds) {
+  std::printf(
+      "\n%-22s %8s %8s | %8s %8s | %8s %8s | %8s %8s | %8s %8s\n", "case (ms)", "pix 1t", "pix all",
+      "vips 1t", "vips def", "cv 1t", "cv def", "all/vips", "all/cv", "1t/vips", "1t/cv");
+  std::vector<Task> tasks;
+  std::vector<std::unique_ptr<Picture>> pictures;
+  for (const resize_cases::Case& c : resize_cases::kCases) {
+    pictures.push_back(std::make_unique<Picture>(c.width, c.height, c.depth));
+    const Picture& p = *pictures.back();
+    tasks.push_back({c.name, resize_cases::ours(&p.image, c), resize_cases::libvips(p.bytes, c),
+                     resize_cases::opencv(p.bytes, c)});
+  }
+  pictures.push_back(frame_rgb());
+  const Picture& frame = *pictures.back();
+  tasks.push_back({"RGB  3x3 convolution", convolve_pixops(frame), convolve_vips(frame),
+                   convolve_opencv(frame)});
+  tasks.push_back({"RGB  30 deg rotation", rotate_pixops(frame), rotate_vips(frame),
+                   rotate_opencv(frame)});
+  tasks.push_back({"RGB  tone table", lut_pixops(frame), lut_vips(frame), lut_opencv(frame)});
+
+  for (const Task& task : tasks) {
+    const std::vector<Contender> contenders = {
+        {pixops_threads(1), task.pixops},
+        {pixops_threads(0), task.pixops},
+        {vips_threads(1), task.vips},
+        {vips_threads(vips_default_threads), task.vips},
+        {opencv_threads(0), task.opencv},
+        {opencv_threads(-1), task.opencv},
+    };
+    const std::vector<double> m = medians(contenders, rounds);
+    std::printf("%-22s %8s %8s | %8s %8s | %8s %8s | %8s %8s | %8s %8s\n", task.name.c_str(),
+                figure(m[0]).c_str(), figure(m[1]).c_str(), figure(m[2]).c_str(),
+                figure(m[3]).c_str(), figure(m[4]).c_str(), figure(m[5]).c_str(),
+                ratio(m[1], m[3]).c_str(), ratio(m[1], m[5]).c_str(), ratio(m[0], m[2]).c_str(),
+                ratio(m[0], m[4]).c_str());
+    std::fflush(stdout);
+  }
+}
+
+// ---- table 2: scaling ------------------------------------------------------------
+
+std::vector<unsigned> thread_counts() {
+  std::vector<unsigned> counts = {1, 2, 4, 8, cores()};
+  std::sort(counts.begin(), counts.end());
+  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+  return counts;
+}
+
+// The frame's bytes copied into an existing buffer, split in bands over the
+// pool like an operation's rows.
+Run banded_memcpy(const Picture& picture, std::vector<unsigned char>& target) {
+  return [&picture, &target] {
+    const unsigned char* from = picture.bytes.data();
+    unsigned char* to = target.data();
+    const size_t rows = static_cast<size_t>(picture.height);
+    const size_t row = picture.bytes.size() / rows;
+    pixops::detail::for_each_band(rows, row, [from, to, row](size_t first, size_t end) {
+      std::memcpy(to + first * row, from + first * row, (end - first) * row);
+    });
+  };
+}
+
+void scaling_table(int rounds) {
+  const std::unique_ptr<Picture> frame = frame_rgb();
+  std::vector<unsigned char> target(frame->bytes.size(), 1);
+  const resize_cases::Case& lanczos = resize_cases::kCases[0];
+  const Run tasks[] = {resize_cases::ours(&frame->image, lanczos), rotate_pixops(*frame),
+                       convolve_pixops(*frame), banded_memcpy(*frame, target)};
+  const std::vector<unsigned> counts = thread_counts();
+  std::vector<Contender> contenders;
+  for (unsigned n : counts) {
+    for (const Run& task : tasks) contenders.push_back({pixops_threads(n), task});
+  }
+  const std::vector<double> m = medians(contenders, rounds);
+  const size_t per_count = sizeof tasks / sizeof tasks[0];
+  const double gigabytes = 2.0 * static_cast<double>(frame->bytes.size()) / 1e9;
+  std::printf("\nScaling: ms, speed-up over 1 thread, efficiency (speed-up / threads)\n");
+  std::printf("%7s | %-22s | %-22s | %-22s | %-24s\n", "threads", "Lanczos-3 4K->1080p",
+              "30 deg rotation", "3x3 convolution", "memcpy 4K frame (GB/s)");
+  for (size_t k = 0; k < counts.size(); ++k) {
+    std::printf("%7u", counts[k]);
+    for (size_t t = 0; t < per_count; ++t) {
+      const double ms = m[k * per_count + t];
+      const double speedup = m[t] / ms;
+      if (t + 1 < per_count) {
+        std::printf(" | %7.2f %5.2fx %5.0f%%", ms, speedup, 100.0 * speedup / counts[k]);
+      } else {
+        std::printf(" | %7.2f %5.2fx %6.1f", ms, speedup, gigabytes / (ms / 1000.0));
+      }
+    }
+    std::printf("\n");
+  }
+  std::printf("memcpy moves the 4K RGB frame (%.1f MB read, as much written).\n",
+              static_cast<double>(frame->bytes.size()) / 1e6);
+  std::fflush(stdout);
+}
+
+// ---- table 3: where threads start to pay ---------------------------------------
+
+void threshold_table(int rounds) {
+  const int sides[] = {64, 128, 192, 256, 384, 512};
+  std::printf("\nBand threshold taken away: ms a call at 1 thread / at %u threads (RGB squares)\n",
+              cores());
+  std::printf("%6s %9s | %-17s | %-17s | %-17s | %-17s\n", "side", "KiB", "tone table",
+              "flip horizontal", "Lanczos-3 to half", "3x3 convolution");
+  pixops::detail::set_min_band_work(1);
+  for (int side : sides) {
+    const Picture picture(side, side, 3);
+    const resize_cases::Case half = {"", side, side, 3, side / 2, side / 2,
+                                     resize_cases::Kernel::lanczos3};
+    const Run tasks[] = {lut_pixops(picture),
+                         [&picture] { drop(pixops::flip_horizontal(&picture.image)); },
+                         resize_cases::ours(&picture.image, half), convolve_pixops(picture)};
+    // Each figure is timed over calls that fill 5 ms.
+    constexpr size_t kTasks = sizeof tasks / sizeof tasks[0];
+    std::vector<std::vector<double>> times(2 * kTasks);
+    for (int r = 0; r < rounds; ++r) {
+      for (size_t t = 0; t < kTasks; ++t) {
+        for (unsigned all = 0; all < 2; ++all) {
+          pixops::set_threads(all ? 0 : 1);
+          times[2 * t + all].push_back(timing::milliseconds_per_call(tasks[t], 5.0));
+        }
+      }
+    }
+    std::printf("%6d %9.0f", side, side * side * 3 / 1024.0);
+    for (size_t t = 0; t < times.size(); t += 2) {
+      std::printf(" | %7.3f / %7.3f", timing::median(times[t]), timing::median(times[t + 1]));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  pixops::detail::set_min_band_work(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  if (VIPS_INIT(argv[0]) != 0) return 1;
+  vips_cache_set_max(0);
+  vips_default_threads = vips_concurrency_get();
+  using pixops::detail::ResizePath;
+  const ResizePath path = pixops::detail::active_resize_path();
+  std::printf("%u cores; libvips default %d threads, OpenCV default %d threads; pixops path %s\n",
+              cores(), vips_default_threads, cv::getNumThreads(),
+              path == ResizePath::avx2 ? "AVX2" : path == ResizePath::sse41 ? "SSE4.1" : "scalar");
+  std::printf("%d rounds, medians; load average before: %s\n", rounds, load_average().c_str());
+  peers_table(rounds);
+  scaling_table(rounds);
+  threshold_table(rounds);
+  std::printf("\nload average after: %s\n", load_average().c_str());
+  std::printf(
+      "OpenCV's resize does not widen its kernel when reducing (less work than a filtered "
+      "resize); its Lanczos is 8x8 (Lanczos-4).\n");
+  return 0;
+}
