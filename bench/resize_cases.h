@@ -1,6 +1,7 @@
 // The resize cases the benchmarks share, each kernel's name in every
-// implementation, and the timed calls of pixops, libvips and OpenCV for a
-// case. The caller sets each library's thread count.
+// implementation, the timed calls of pixops, libvips and OpenCV for a case,
+// and how a libvips operation is run on bytes in memory. The caller sets each
+// library's thread count.
 #ifndef BENCH_RESIZE_CASES_H
 #define BENCH_RESIZE_CASES_H
 
@@ -74,14 +75,16 @@ inline Run ours(const Fl_RGB_Image* image, const Case& c) {
   };
 }
 
-inline Run libvips(const std::vector<unsigned char>& bytes, const Case& c) {
-  const VipsKernel kernel = names_of(c.kernel).vips;
-  return [&bytes, c, kernel] {
-    VipsImage* in = vips_image_new_from_memory(bytes.data(), bytes.size(), c.width, c.height,
-                                               c.depth, VIPS_FORMAT_UCHAR);
+// A libvips operation(in, &out) on bytes in memory, its result written back
+// to memory, as a pipeline would be used; a failure ends the benchmark.
+template <typename Operation>
+Run vips_on(const std::vector<unsigned char>& bytes, int width, int height, int depth,
+            Operation operation) {
+  return [&bytes, width, height, depth, operation] {
+    VipsImage* in = vips_image_new_from_memory(bytes.data(), bytes.size(), width, height, depth,
+                                               VIPS_FORMAT_UCHAR);
     VipsImage* out = nullptr;
-    if (vips_resize(in, &out, double(c.out_width) / c.width, "vscale",
-                    double(c.out_height) / c.height, "kernel", kernel, nullptr) != 0) {
+    if (operation(in, &out) != 0) {
       std::fprintf(stderr, "vips: %s\n", vips_error_buffer());
       std::exit(1);
     }
@@ -92,6 +95,14 @@ inline Run libvips(const std::vector<unsigned char>& bytes, const Case& c) {
     g_object_unref(out);
     g_object_unref(in);
   };
+}
+
+inline Run libvips(const std::vector<unsigned char>& bytes, const Case& c) {
+  const VipsKernel kernel = names_of(c.kernel).vips;
+  return vips_on(bytes, c.width, c.height, c.depth, [c, kernel](VipsImage* in, VipsImage** out) {
+    return vips_resize(in, out, double(c.out_width) / c.width, "vscale",
+                       double(c.out_height) / c.height, "kernel", kernel, nullptr);
+  });
 }
 
 // OpenCV's resize does not widen its kernels when reducing (no prefiltering),

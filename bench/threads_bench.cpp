@@ -16,8 +16,8 @@
 // many-thread figures most.
 //
 // Usage: threads_bench [rounds]   (default 9)
+#include "cpu_features_internal.h"
 #include "parallel_internal.h"
-#include "resize_engine_internal.h"
 
 #include "frames.h"
 #include "resize_cases.h"
@@ -76,26 +76,10 @@ struct Picture {
   Fl_RGB_Image image;
 };
 
-// A libvips operation on the picture in memory, its result written back to
-// memory, as a pipeline would be used.
 template <typename Operation>
 Run vips_on(const Picture& picture, Operation operation) {
-  return [&picture, operation] {
-    VipsImage* in =
-        vips_image_new_from_memory(picture.bytes.data(), picture.bytes.size(), picture.width,
-                                   picture.height, picture.depth, VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    if (operation(in, &out) != 0) {
-      std::fprintf(stderr, "vips: %s\n", vips_error_buffer());
-      std::exit(1);
-    }
-    size_t size = 0;
-    void* pixels = vips_image_write_to_memory(out, &size);
-    if (pixels == nullptr) std::exit(1);
-    g_free(pixels);
-    g_object_unref(out);
-    g_object_unref(in);
-  };
+  return resize_cases::vips_on(picture.bytes, picture.width, picture.height, picture.depth,
+                               operation);
 }
 
 // Deletes what a pixops call returned; a null result ends the benchmark.
@@ -400,11 +384,9 @@ int main(int argc, char** argv) {
   if (VIPS_INIT(argv[0]) != 0) return 1;
   vips_cache_set_max(0);
   vips_default_threads = vips_concurrency_get();
-  using pixops::detail::ResizePath;
-  const ResizePath path = pixops::detail::active_resize_path();
   std::printf("%u cores; libvips default %d threads, OpenCV default %d threads; pixops path %s\n",
               cores(), vips_default_threads, cv::getNumThreads(),
-              path == ResizePath::avx2 ? "AVX2" : path == ResizePath::sse41 ? "SSE4.1" : "scalar");
+              pixops::detail::path_name(pixops::detail::active_path()));
   std::printf("%d rounds, medians; load average before: %s\n", rounds, load_average().c_str());
   peers_table(rounds);
   scaling_table(rounds);

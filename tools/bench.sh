@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the peer libraries, builds the benchmarks and runs them (all, or
-# those named: tools/bench.sh resize_bench). Single-threaded, release build.
+# those named: tools/bench.sh resize_bench). Release build. pixops runs on one
+# thread everywhere but in threads_bench, which runs pixops, libvips and OpenCV
+# at one thread and at every core side by side, pixops's scaling over 1, 2, 4,
+# 8 and all cores beside a memcpy of the same bytes, and the band threshold
+# sweep (tools/bench.sh threads_bench for those tables alone). The machine's
+# load skews the many-thread figures: run it on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh build bench
