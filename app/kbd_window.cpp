@@ -27,7 +27,7 @@ constexpr unsigned kBackdropTop = 0x333333ff;
 constexpr unsigned kBackdropBottom = 0x151515ff;
 
 void add_key(const KeySpec& key) {
-  Fl_Button* button = new Fl_Button(key.x, key.y, key.w, key.h, key.label);
+  KeyButton* button = new KeyButton(key.x, key.y, key.w, key.h, key.label);
   style_key(button, key.label_size, key_marker_cb, key.code, key.colour);
 }
 
@@ -53,9 +53,34 @@ void key_marker_cb(Fl_Widget*, void*) {}
 void state_marker_cb(Fl_Widget*, void*) {}
 void dial_marker_cb(Fl_Widget*, void*) {}
 
+KeyButton::KeyButton(int x, int y, int w, int h, const char* label)
+    : Fl_Button(x, y, w, h, label) {}
+
+void KeyButton::mark(Mark m) {
+  if (m == mark_) return;
+  mark_ = m;
+  redraw();
+}
+
+void KeyButton::draw() {
+  Fl_Button::draw();
+  if (mark_ == Mark::none) return;
+  // Below the label: labels are centred, at most 20 pixels high.
+  constexpr int kInset = 4, kHeight = 4;
+  const Fl_Color saved = fl_color();
+  fl_color(mark_ == Mark::chatter ? kChatterMarkColour : kTestedMarkColour);
+  fl_rectf(x() + kInset, y() + h() - kInset - kHeight, w() - 2 * kInset, kHeight);
+  fl_color(saved);
+}
+
 KbdWindow::KbdWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
 
 int KbdWindow::handle(int event) {
+  if (event == FL_PUSH && readoutClick != nullptr &&
+      (Fl::event_inside(boxRateSec) || Fl::event_inside(boxRateMin))) {
+    readoutClick(this, readoutClickData);
+    return 1;
+  }
   if (event != FL_MOUSEWHEEL) return 0;
   const int yi = static_cast<int>(dialY->value());
   dialX->value(dialX->step() * Fl::event_dx() + std::trunc(dialX->value()));

@@ -4,6 +4,7 @@
 #ifndef TASTOMAT_KBD_WINDOW_H
 #define TASTOMAT_KBD_WINDOW_H
 
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
 
 class Fl_Box;
@@ -16,18 +17,41 @@ void key_marker_cb(Fl_Widget*, void*);
 void state_marker_cb(Fl_Widget*, void*);
 void dial_marker_cb(Fl_Widget*, void*);
 
+// A key button that can carry a session mark: a bar along its bottom edge,
+// clear of the label, green once the key was tested, red once it chattered.
+// Without a mark it is drawn exactly as a plain Fl_Button.
+class KeyButton : public Fl_Button {
+ public:
+  enum class Mark { none, tested, chatter };
+  KeyButton(int x, int y, int w, int h, const char* label);
+  Mark mark() const { return mark_; }
+  void mark(Mark m);  // redraws when the mark changes
+
+ protected:
+  void draw() override;
+
+ private:
+  Mark mark_ = Mark::none;
+};
+
+constexpr Fl_Color kTestedMarkColour = 0x22cc4400;
+constexpr Fl_Color kChatterMarkColour = 0xff222200;
+
 class KbdWindow : public Fl_Window {
  public:
   KbdWindow(int w, int h, const char* title);
 
   // Only the mouse wheel is handled (it moves the dials); no event is passed
-  // on to the children.
+  // on to the children. When readoutClick is set, a click on a read-out calls
+  // it with the window and readoutClickData.
   int handle(int event) override;
 
   Fl_Dial* dialX = nullptr;     // horizontal wheel
   Fl_Dial* dialY = nullptr;     // vertical wheel
   Fl_Box* boxRateSec = nullptr; // held keys per second
   Fl_Box* boxRateMin = nullptr; // held keys per minute
+  Fl_Callback* readoutClick = nullptr;
+  void* readoutClickData = nullptr;
 };
 
 // Builds the whole window (not shown). Children, in order: backdrop, logo (only

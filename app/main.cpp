@@ -1,23 +1,56 @@
-// Start-up of the keyboard tester: prepare FLTK, build and show the keyboard
-// window, then poll until the window is closed. Always exits with 0.
+// Start-up of the keyboard tester: read the command line, prepare FLTK, build
+// and show the keyboard window, then poll until the window is closed. Exits
+// with 0, or as the command line and the session ask (see --help).
+#include "command_line.h"
 #include "flat_look.h"
 #include "kbd_window.h"
 #include "platform/platform.h"
 #include "poll_loop.h"
+#include "session_view.h"
 
 #include <FL/Fl.H>
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
 KbdWindow* window = nullptr;
 
-int main(int, char**) {
+namespace {
+
+int fail(const std::string& message, int status) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!parse_command_line(argc, argv, &options, &error)) return fail(error, 2);
+  if (options.help || options.version) {
+    std::fputs((options.help ? usage_text() : version_text()).c_str(), stdout);
+    return 0;
+  }
+  if (!platform::open_display(&error)) return fail("tastomat: " + error, 1);
+
   Fl::add_handler(shortcut_handler);
   select_scheme("flat");
   Fl_Window::default_xclass("tstmwin");
   window = create_kbd_window();
   if (window == nullptr) return 0;
   platform::start_key_tracking();
+  std::unique_ptr<SessionView> session;
+  if (options.session) {
+    session.reset(new SessionView(window, options));
+    if (!session->open_files(&error)) return fail(error, 1);
+  }
   window->show();
   platform::set_window_icons(window);
-  run_polling_loop(window);
-  return 0;
+  if (session) session->start();
+  run_polling_loop(window, session == nullptr);
+  if (!session) return 0;
+  const int status = session->finish(&error);
+  return status != 0 && !error.empty() ? fail(error, status) : status;
 }

@@ -19,7 +19,7 @@ void poll_key(KbdWindow* window, Fl_Button* key, RateMeters* meters, uint32_t no
   const int code = key_code_of(key->argument(), key->label());
   const int held = platform::key_held(code) ? 1 : 0;
   if (held != key->value()) key->value(held);
-  if (key->value()) meters->observe(now, window->boxRateSec, window->boxRateMin);
+  if (meters != nullptr && key->value()) meters->observe(now, window->boxRateSec, window->boxRateMin);
 }
 
 void poll_indicator(Fl_Button* indicator) {
@@ -42,7 +42,8 @@ void poll_children(KbdWindow* window, RateMeters* meters, uint32_t (*tick)()) {
   }
 }
 
-void run_polling_loop(KbdWindow* window) {
+void run_polling_loop(KbdWindow* window, bool feed_meters) {
   RateMeters meters;
-  while (Fl::wait()) poll_children(window, &meters, platform::tick_ms);
+  RateMeters* fed = feed_meters ? &meters : nullptr;
+  while (Fl::wait()) poll_children(window, fed, platform::tick_ms);
 }

@@ -15,10 +15,11 @@ int shortcut_handler(int event);
 
 // One pass over the window's children: keys follow platform::key_held,
 // indicators platform::event_state, and every held key is counted by the
-// meters at tick() (read once per child).
+// meters (unless null) at tick() (read once per child).
 void poll_children(KbdWindow* window, RateMeters* meters, uint32_t (*tick)());
 
-// Waits for events and polls after each until no window is shown.
-void run_polling_loop(KbdWindow* window);
+// Waits for events and polls after each until no window is shown. Without
+// `feed_meters` the read-outs are left to someone else.
+void run_polling_loop(KbdWindow* window, bool feed_meters = true);
 
 #endif

@@ -6,6 +6,7 @@
 #define TASTOMAT_PLATFORM_H
 
 #include <cstdint>
+#include <string>
 
 class Fl_Window;
 
@@ -33,6 +34,23 @@ struct KeyEvent {
   unsigned native;  // the platform's own key number (on Windows: scan code, | 0xE000 when extended)
   uint32_t time;    // the event's millisecond time stamp (on Windows: GetMessageTime)
 };
+
+// Receives every physical key transition of the program's windows, before
+// FLTK handles the event. Auto-repeat arrives as `repeat` only, never as a
+// release and a fresh press; a release is reported only for a key reported
+// down. `data` is passed back unchanged.
+using KeyListener = void (*)(const KeyEvent& event, void* data);
+
+// Installs the one listener (null removes it); call after open_display.
+void set_key_listener(KeyListener listener, void* data);
+
+// The window system's time now, on the clock of KeyEvent::time.
+uint32_t event_time_now();
+
+// Connects to the display the program's windows will show on. On failure
+// gives false and a one-line description ("DISPLAY is not set" or
+// "cannot open display \"NAME\"") in *problem.
+bool open_display(std::string* problem);
 
 // Starts following the keyboard; call once before the first window is shown.
 void start_key_tracking();

@@ -69,6 +69,11 @@ XApp::~XApp() {
 }
 
 bool XApp::start(const std::string& path, const std::string& wm_class, int timeout_ms) {
+  return start(path, {}, wm_class, timeout_ms);
+}
+
+bool XApp::start(const std::string& path, const std::vector<std::string>& args,
+                 const std::string& wm_class, int timeout_ms) {
   display_ = XOpenDisplay(nullptr);
   if (display_ == nullptr) {
     error_ = "no X display (set DISPLAY, or run under tools/with-xvfb.sh)";
@@ -86,7 +91,10 @@ bool XApp::start(const std::string& path, const std::string& wm_class, int timeo
     return false;
   }
   if (pid_ == 0) {
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
     _exit(127);
   }
   const bool found = wait_until(

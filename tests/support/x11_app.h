@@ -45,6 +45,9 @@ class XApp {
   // whose WM_CLASS instance or class is `wm_class` (and whose _NET_WM_PID, when
   // set, is the child). False with `error()` set on failure.
   bool start(const std::string& path, const std::string& wm_class, int timeout_ms = 10000);
+  // The same with command-line arguments for the program.
+  bool start(const std::string& path, const std::vector<std::string>& args,
+             const std::string& wm_class, int timeout_ms = 10000);
   const std::string& error() const { return error_; }
 
   Display* display() const { return display_; }

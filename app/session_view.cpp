@@ -1,0 +1,141 @@
+// The session view: wiring of the session model to the window and the files.
+#include "session_view.h"
+
+#include "kbd_window.h"
+#include "key_map.h"
+#include "platform/physical_keys.h"
+#include "platform/platform.h"
+#include "session_record.h"
+
+#include <FL/Fl_Box.H>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The evdev code of every key of the picture, in table order.
+std::vector<int> picture_codes() {
+  std::vector<int> codes;
+  for (const KeySpec& key : kKeys) codes.push_back(platform::evdev_code(key_code_of(key.code, key.label)));
+  return codes;
+}
+
+// The window's key buttons in creation order, which is the table's.
+std::vector<KeyButton*> key_buttons(KbdWindow* window) {
+  std::vector<KeyButton*> keys;
+  for (int i = 0; i < window->children(); ++i)
+    if (window->child(i)->callback() == key_marker_cb)
+      keys.push_back(static_cast<KeyButton*>(window->child(i)));
+  return keys;
+}
+
+FILE* open_output(const std::string& path, std::string* error) {
+  if (path.empty()) return nullptr;
+  if (path == "-") return stdout;
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) *error = "tastomat: cannot write '" + path + "': " + std::strerror(errno);
+  return file;
+}
+
+// Closes a file of ours (flushes standard output); false on a write error.
+bool close_output(FILE* file) {
+  if (file == nullptr) return true;
+  const bool failed = std::ferror(file) != 0;
+  const int closed = file == stdout ? std::fflush(file) : std::fclose(file);
+  return !failed && closed == 0;
+}
+
+}  // namespace
+
+SessionView::SessionView(KbdWindow* window, const Options& options)
+    : window_(window),
+      options_(options),
+      keys_(key_buttons(window)),
+      session_(picture_codes(), static_cast<uint32_t>(options.chatter_ms), 0) {}
+
+SessionView::~SessionView() {
+  platform::set_key_listener(nullptr, nullptr);
+  window_->readoutClick = nullptr;
+  close_output(log_);
+  close_output(report_);
+}
+
+bool SessionView::open_files(std::string* error) {
+  log_ = open_output(options_.log_path, error);
+  if (!options_.log_path.empty() && log_ == nullptr) return false;
+  report_ = open_output(options_.report_path, error);
+  return options_.report_path.empty() || report_ != nullptr;
+}
+
+void SessionView::start() {
+  session_.reset(platform::event_time_now());
+  window_->readoutClick = on_readout_click;
+  window_->readoutClickData = this;
+  platform::set_key_listener(on_key, this);
+  show_keys();
+  show_readouts();
+}
+
+int SessionView::finish(std::string* error) {
+  const uint32_t end = platform::event_time_now();
+  platform::set_key_listener(nullptr, nullptr);
+  if (report_ != nullptr) std::fputs(report_json(session_, TASTOMAT_VERSION, end).c_str(), report_);
+  const bool log_ok = close_output(log_);
+  const bool report_ok = close_output(report_);
+  log_ = report_ = nullptr;
+  if (!log_ok || !report_ok) {
+    *error = "tastomat: cannot write '" + (log_ok ? options_.report_path : options_.log_path) + "'";
+    return 1;
+  }
+  const bool all_tested = session_.tested_count() == session_.picture().size();
+  return options_.expect_all && !all_tested ? 1 : 0;
+}
+
+void SessionView::on_key(const platform::KeyEvent& event, void* data) {
+  SessionView* view = static_cast<SessionView*>(data);
+  const SessionStep step = view->session_.feed(event);
+  if (step == SessionStep::ignored) return;
+  view->write_log(log_line(view->session_, event, step));
+  if (step == SessionStep::press) {
+    view->show_keys();
+    view->show_readouts();
+  }
+}
+
+void SessionView::on_readout_click(Fl_Widget*, void* data) {
+  static_cast<SessionView*>(data)->restart();
+}
+
+void SessionView::restart() {
+  session_.reset(platform::event_time_now());
+  write_log("{\"t_ms\":0,\"event\":\"reset\",\"held\":" + std::to_string(session_.held().size()) +
+            "}");
+  show_keys();
+  show_readouts();
+}
+
+void SessionView::show_keys() {
+  for (size_t i = 0; i < keys_.size() && i < session_.picture().size(); ++i) {
+    KeyButton::Mark mark = KeyButton::Mark::none;
+    if (session_.tested(i)) mark = KeyButton::Mark::tested;
+    if (session_.chattered(i)) mark = KeyButton::Mark::chatter;
+    keys_[i]->mark(mark);
+  }
+}
+
+void SessionView::show_readouts() {
+  const std::string tested = "tested " + std::to_string(session_.tested_count()) + "/" +
+                             std::to_string(session_.picture().size());
+  const std::string most = "most held " + std::to_string(session_.max_held());
+  window_->boxRateSec->copy_label(tested.c_str());
+  window_->boxRateMin->copy_label(most.c_str());
+  window_->boxRateSec->redraw();
+  window_->boxRateMin->redraw();
+}
+
+void SessionView::write_log(const std::string& line) {
+  if (log_ == nullptr) return;
+  std::fputs((line + "\n").c_str(), log_);
+  std::fflush(log_);
+}

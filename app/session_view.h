@@ -1,0 +1,56 @@
+// The session view: a Session fed by the platform's key listener and shown on
+// the keyboard window (marks on the keys, "tested N/106" and "most held M" in
+// the two read-outs, a click on them starts over), with the log written as
+// events arrive and the report when the session finishes.
+#ifndef TASTOMAT_SESSION_VIEW_H
+#define TASTOMAT_SESSION_VIEW_H
+
+#include "command_line.h"
+#include "session.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class KbdWindow;
+class KeyButton;
+class Fl_Widget;
+
+class SessionView {
+ public:
+  SessionView(KbdWindow* window, const Options& options);
+  ~SessionView();
+  SessionView(const SessionView&) = delete;
+  SessionView& operator=(const SessionView&) = delete;
+
+  // Opens the log and report files ("-" is standard output); false with a
+  // one-line message in *error when one cannot be opened for writing.
+  bool open_files(std::string* error);
+
+  // Starts the session now and follows the keyboard; call once the window is
+  // shown.
+  void start();
+
+  // Ends the session: writes the report and closes the files. Returns the
+  // exit status: 1 when a file could not be written (with a message in
+  // *error) or when every key of the picture was expected tested and one was
+  // not, else 0.
+  int finish(std::string* error);
+
+ private:
+  static void on_key(const platform::KeyEvent& event, void* view);
+  static void on_readout_click(Fl_Widget*, void* view);
+  void restart();
+  void show_keys();
+  void show_readouts();
+  void write_log(const std::string& line);
+
+  KbdWindow* window_;
+  Options options_;
+  std::vector<KeyButton*> keys_;  // in the order of the key table
+  Session session_;
+  FILE* log_ = nullptr;
+  FILE* report_ = nullptr;
+};
+
+#endif
