@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,6 +114,37 @@ TEST(CommandLine, UsageListsEveryOptionOfTheTable) {
     EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
     start = end + 1;
   }
+}
+
+// The manual page's OPTIONS section lists the option table's rows, in order:
+// ".B \-\-name" for a flag, ".BI \-\-name " VALUE"" for an option with a
+// value, each after a ".TP".
+TEST(CommandLine, TheManualPageListsTheSameOptions) {
+  std::ifstream page(std::string(SOURCE_DIR) + "/app/data/tastomat.1.in");
+  ASSERT_TRUE(page) << "no manual page";
+  auto unescape = [](std::string text) {
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+    return text;
+  };
+  std::vector<std::pair<std::string, std::string>> listed;
+  bool in_options = false, after_tp = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line.compare(0, 4, ".SH ") == 0) in_options = line == ".SH OPTIONS";
+    if (!in_options) continue;
+    if (after_tp && line.compare(0, 3, ".B ") == 0) {
+      listed.emplace_back(unescape(line.substr(3)), "");
+    } else if (after_tp && line.compare(0, 4, ".BI ") == 0) {
+      const size_t quote = line.find(" \"");
+      ASSERT_NE(quote, std::string::npos) << line;
+      listed.emplace_back(unescape(line.substr(4, quote - 4)),
+                          line.substr(quote + 3, line.size() - quote - 4));
+    }
+    after_tp = line == ".TP";
+  }
+  std::vector<std::pair<std::string, std::string>> table;
+  for (size_t i = 0; i < kOptionSpecCount; ++i)
+    table.emplace_back(kOptionSpecs[i].name, kOptionSpecs[i].value ? kOptionSpecs[i].value : "");
+  EXPECT_EQ(listed, table);
 }
 
 }  // namespace

@@ -238,8 +238,18 @@ class SessionGui : public ::testing::Test {
                                          << first % 200 << "," << first / 200;
   }
 
-  void tap(const KeySpec& key) {
-    app_.tap(x_keycode(key));
+  void tap(const KeySpec& key) { app_.tap(x_keycode(key)); }
+
+  // Taps every key of the picture, each once the one before is in the log,
+  // and unlocks the locks they toggled.
+  ::testing::AssertionResult tap_every_key() {
+    size_t lines = 0;
+    for (const KeySpec& key : kKeys) {
+      tap(key);
+      if (!wait_log(lines += 2)) return ::testing::AssertionFailure() << "no log of " << key.label;
+    }
+    app_.clear_locks();
+    return ::testing::AssertionSuccess();
   }
 
   std::string dir_, log_, report_;
@@ -369,12 +379,7 @@ TEST_F(SessionGui, AutoRepeatIsNeitherAPressNorChatterAndKeycode94IsOffThePictur
 
 TEST_F(SessionGui, ExpectAllExitsWithOneUntilEveryKeyWasTestedAndAClickStartsOver) {
   start({"--expect-all"});
-  size_t lines = 0;
-  for (const KeySpec& key : kKeys) {
-    tap(key);
-    ASSERT_TRUE(wait_log(lines += 2)) << key.label;
-  }
-  app_.clear_locks();
+  ASSERT_TRUE(tap_every_key());
   EXPECT_TRUE(wait_readouts("tested 106/106", "most held 1"));
 
   // A click on the read-outs starts over; then the first key alone is tested.
@@ -385,6 +390,7 @@ TEST_F(SessionGui, ExpectAllExitsWithOneUntilEveryKeyWasTestedAndAClickStartsOve
   const KeySpec& esc = kKeys[0];
   EXPECT_TRUE(app_.wait_pixel(mark_x(esc), mark_y(esc), idle_rgb(esc)));
   tap(esc);
+  const size_t lines = 2 * kKeyCount;
   ASSERT_TRUE(wait_log(lines + 3));
   EXPECT_NE(log_lines()[lines].find("\"event\":\"reset\""), std::string::npos);
   EXPECT_EQ(close_and_wait(), 1);
@@ -394,12 +400,7 @@ TEST_F(SessionGui, ExpectAllExitsWithOneUntilEveryKeyWasTestedAndAClickStartsOve
 
 TEST_F(SessionGui, ExpectAllExitsWithZeroWhenEveryKeyWasTested) {
   start({"--expect-all"});
-  size_t lines = 0;
-  for (const KeySpec& key : kKeys) {
-    tap(key);
-    ASSERT_TRUE(wait_log(lines += 2)) << key.label;
-  }
-  app_.clear_locks();
+  ASSERT_TRUE(tap_every_key());
   EXPECT_EQ(close_and_wait(), 0);
   EXPECT_EQ(python_json(report_, "print(len(doc['tested']), doc['untested'], len(doc['presses']))",
                         false),
