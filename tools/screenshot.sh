@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the tester on a private Xvfb with Shift, S and D
-# held and the per-second read-out showing a rate.
+# held and the per-second read-out showing a rate; and docs/session.png: a
+# test session with keys tested, one chattering and three held.
 # Needs a build (tools/build.sh) and tools/deps.sh gui.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ "${1:-}" != --on-display ]]; then exec tools/with-xvfb.sh "$0" --on-display; fi
 
 bin=${BUILD_DIR:-build}/tastomat
-"$bin" & pid=$!
+
+# start_tester ARGS...: starts the tester, sets $pid and $wid, focuses it.
+start_tester() {
+  "$bin" "$@" & pid=$!
+  wid=
+  for _ in $(seq 100); do
+    wid=$(xdotool search --classname tstmwin 2>/dev/null | head -n 1 || true)
+    [[ -n $wid ]] && break
+    sleep 0.1
+  done
+  [[ -n $wid ]] || { echo "screenshot.sh: the tester's window did not appear" >&2; exit 1; }
+  xdotool windowfocus --sync "$wid"
+}
+
 trap 'kill $pid 2>/dev/null || true' EXIT
-wid=
-for _ in $(seq 100); do
-  wid=$(xdotool search --classname tstmwin 2>/dev/null | head -n 1 || true)
-  [[ -n $wid ]] && break
-  sleep 0.1
-done
-[[ -n $wid ]] || { echo "screenshot.sh: the tester's window did not appear" >&2; exit 1; }
-xdotool windowfocus --sync "$wid"
+start_tester
 
 # Held keys are counted at every event, so pointer motion makes the rate.
 xdotool keydown Shift_L keydown a keydown s
@@ -26,3 +33,14 @@ for i in $(seq 5); do xdotool mousemove --window "$wid" $((320 + i)) 352; sleep 
 sleep 0.3
 import -window "$wid" docs/screenshot.png
 xdotool keyup d keyup s keyup Shift_L
+kill $pid; wait $pid 2>/dev/null || true
+
+# A session: the home row and a few more tested, E chattering (pressed again
+# 5 ms after its release), Shift, J and K held.
+start_tester --session
+for key in q w r t a s d f g h l z x c v b n m space Tab; do xdotool key "$key"; done
+xdotool keydown e keyup e; sleep 0.005; xdotool keydown e keyup e
+xdotool keydown Shift_L keydown j keydown k
+sleep 0.3
+import -window "$wid" docs/session.png
+xdotool keyup k keyup j keyup Shift_L
