@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     std::fputs((options.help ? usage_text() : version_text()).c_str(), stdout);
     return 0;
   }
-  if (!platform::open_display(&error)) return fail("tastomat: " + error, 1);
+  if (!platform::check_display(&error)) return fail("tastomat: " + error, 1);
 
   Fl::add_handler(shortcut_handler);
   select_scheme("flat");

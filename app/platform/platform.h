@@ -41,16 +41,16 @@ struct KeyEvent {
 // down. `data` is passed back unchanged.
 using KeyListener = void (*)(const KeyEvent& event, void* data);
 
-// Installs the one listener (null removes it); call after open_display.
+// Installs the one listener (null removes it).
 void set_key_listener(KeyListener listener, void* data);
 
 // The window system's time now, on the clock of KeyEvent::time.
 uint32_t event_time_now();
 
-// Connects to the display the program's windows will show on. On failure
-// gives false and a one-line description ("DISPLAY is not set" or
+// Checks that the display the program's windows will show on can be opened.
+// On failure gives false and a one-line description ("DISPLAY is not set" or
 // "cannot open display \"NAME\"") in *problem.
-bool open_display(std::string* problem);
+bool check_display(std::string* problem);
 
 // Starts following the keyboard; call once before the first window is shown.
 void start_key_tracking();

@@ -58,6 +58,6 @@ void set_key_listener(KeyListener new_listener, void* data) {
 // GetMessageTime counts on the clock of GetTickCount.
 uint32_t event_time_now() { return GetTickCount(); }
 
-bool open_display(std::string*) { return true; }
+bool check_display(std::string*) { return true; }
 
 }  // namespace platform

@@ -1,14 +1,15 @@
-// Opening the X display, with a message of our own when there is none (FLTK
-// would print its own and exit).
+// Checks that the X display can be opened, with a message of our own when it
+// cannot (FLTK would print its own and exit). FLTK then opens its own
+// connection as usual.
 #include "platform/platform.h"
 
-#include <FL/x.H>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 
 namespace platform {
 
-bool open_display(std::string* problem) {
+bool check_display(std::string* problem) {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') {
     *problem = "DISPLAY is not set";
@@ -19,7 +20,7 @@ bool open_display(std::string* problem) {
     *problem = std::string("cannot open display \"") + name + "\"";
     return false;
   }
-  fl_open_display(display);
+  XCloseDisplay(display);
   return true;
 }
 
