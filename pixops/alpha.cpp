@@ -16,8 +16,6 @@ namespace {
 
 using detail::for_each_item;
 
-constexpr float kThird = 0.33333334f;
-
 float clamp_factor(float factor) {
   if (std::isnan(factor)) return 0.0f;
   return std::fmin(std::fmax(factor, 0.0f), 1.0f);
@@ -80,7 +78,7 @@ uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, fl
   const unsigned char* in = detail::pixels(image);
   const size_t depth = static_cast<size_t>(image->d());
   if (depth == 3) {
-    const float weight = f * kThird;
+    const float weight = f * detail::kOneThird;
     for_each_item(count, 4, [map, in, weight](size_t i) {
       const unsigned char* p = in + i * 3;
       const float sum = (static_cast<float>(p[0]) + static_cast<float>(p[1])) +

@@ -1,8 +1,7 @@
 // Line drawing into an image's own buffer: hard-edged lines (Bresenham),
-// anti-aliased one-pixel lines (Wu, integer end points drawn at full weight),
-// thick anti-aliased lines with round ends, rectangle outlines and filled
-// rectangles. Every pixel is clipped on its own; nothing is allocated and
-// uncache() is left to the caller. Walks run in 64-bit integers so that end
+// anti-aliased one-pixel lines (Wu, integer end points drawn at full weight)
+// and thick anti-aliased lines with round ends. Every pixel is clipped on its
+// own; nothing is allocated and uncache() is left to the caller. Walks run in 64-bit integers so that end
 // points anywhere in the int range neither overflow nor change the pixels.
 #include "paint_internal.h"
 #include "pixops/pixops.h"
@@ -13,12 +12,9 @@
 
 namespace pixops {
 
-namespace {
+namespace detail {
 
-using detail::Canvas;
-using detail::CoverageBlend;
-using detail::FlatBlend;
-using detail::paints;
+namespace {
 
 // A horizontal or vertical run, limited to the image before walking (the
 // pixels outside would be skipped anyway).
@@ -31,6 +27,8 @@ void flat_run(const Canvas& canvas, const FlatBlend& blend, int64_t x, int64_t y
   const int64_t to = std::min<int64_t>(std::max(y0, y1), limit - 1);
   for (int64_t i = from; i <= to; ++i) blend(vertical ? canvas.at(x, i) : canvas.at(i, x));
 }
+
+}  // namespace
 
 // The Bresenham walk. Vertical lines run from the larger y up, horizontal
 // ones from the smaller x; x-major lines start at the end with the larger x,
@@ -81,6 +79,16 @@ void flat_line(const Canvas& canvas, const FlatBlend& blend, int64_t x0, int64_t
     }
   }
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::Canvas;
+using detail::CoverageBlend;
+using detail::FlatBlend;
+using detail::flat_line;
+using detail::paints;
 
 void plot_coverage(const Canvas& canvas, const CoverageBlend& blend, int64_t x, int64_t y,
                    float coverage) {
@@ -188,43 +196,6 @@ void draw_thick_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, float 
       if (coverage > 0.0f) blend(canvas.at(x, y), coverage);
     }
   }
-}
-
-void draw_rect(Fl_RGB_Image* image, int x, int y, int width, int height, unsigned color) {
-  const Canvas canvas(image);
-  if (!canvas.valid() || !paints(color) || width < 0 || height < 0) return;
-  int64_t left = x;
-  int64_t w = width;
-  const int64_t right = left + w;
-  if (left < 0) {
-    left = 0;
-    w = right;
-  }
-  int64_t top = std::max(y, 0);
-  int64_t bottom = int64_t{y} + height;
-  if (right <= 0 && bottom <= 0) return;
-  const FlatBlend blend(color, canvas.depth());
-  flat_line(canvas, blend, left, top, right, top);
-  flat_line(canvas, blend, left, bottom, right, bottom);
-  // The vertical sides leave out the corners the horizontal ones drew.
-  if (w > 1) {
-    ++top;
-    if (w != 2) --bottom;
-  }
-  flat_line(canvas, blend, left, top, left, bottom);
-  flat_line(canvas, blend, right, top, right, bottom);
-}
-
-void fill_rect(Fl_RGB_Image* image, int x, int y, int width, int height, unsigned color) {
-  const Canvas canvas(image);
-  if (!canvas.valid() || !paints(color) || width < 0 || height < 0) return;
-  const int64_t left = std::max<int64_t>(x, 0);
-  const int64_t top = std::max<int64_t>(y, 0);
-  const int64_t right = std::min<int64_t>(int64_t{x} + width, canvas.width());
-  const int64_t bottom = std::min<int64_t>(int64_t{y} + height, canvas.height());
-  const FlatBlend blend(color, canvas.depth());
-  for (int64_t py = top; py < bottom; ++py)
-    for (int64_t px = left; px < right; ++px) blend(canvas.at(px, py));
 }
 
 }  // namespace pixops

@@ -105,10 +105,11 @@ void store_quad(Byte* p, __m128i v) {
 
 inline int smaller(int a, int b) { return a < b ? a : b; }
 
-// Blocks of 4 x 4 pixels, in tiles of 512 source rows by 64 columns (the
-// fastest shape measured on a 3840 x 2160 frame: tall enough that every result
-// row gets long runs, narrow enough that the source lines of a tile stay in
-// the second-level cache). A block takes source rows r..r+3 at
+// Blocks of 4 x 4 pixels, in tiles of 512 source rows by 64 columns (the tile
+// shape the rotate_90 and rotate_270 runs of bench/transform_bench.cpp, on its
+// 3840 x 2160 frame, time fastest: tall enough that every result row gets
+// long runs, narrow enough that the source lines of a tile stay in the
+// second-level cache). A block takes source rows r..r+3 at
 // columns x..x+3; transposed, its lanes become result rows for x..x+3, each
 // four pixels long, in source row order counter-clockwise and reversed
 // clockwise. The blocks cover columns x0 .. x1b-1 and rows r0 .. r1b-1.

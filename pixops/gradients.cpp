@@ -15,7 +15,6 @@ namespace pixops {
 namespace {
 
 constexpr float kGreyWithAlpha = 0x1.56ac04p-10f;  // 0.0013071897, nearest 1/765
-constexpr float kOneThird = 0x1.555556p-2f;        // 0.33333334
 constexpr float kStep = 0x1.99999cp-4f;            // 0.100000009, a hair above 0.1f
 constexpr float kDitherScale = 0x1.99999ap-13f;    // 0.0001953125, nearest 1/5120
 constexpr int kDitherMinHeight = 256;
@@ -90,7 +89,7 @@ void replicate(unsigned char* start, size_t pixel_bytes, size_t count) {
 }  // namespace
 
 Fl_RGB_Image* solid_image(unsigned width, unsigned height, unsigned depth, unsigned colour) {
-  if (width == 0 || height == 0 || depth == 0 || depth > 4) return nullptr;
+  if (width == 0 || height == 0 || !detail::valid_depth(depth)) return nullptr;
   unsigned char pixel[4];
   const unsigned r = channel(colour, 0), g = channel(colour, 1), b = channel(colour, 2),
                  a = channel(colour, 3);
@@ -98,7 +97,7 @@ Fl_RGB_Image* solid_image(unsigned width, unsigned height, unsigned depth, unsig
     const float alpha = static_cast<float>(a) * kGreyWithAlpha;
     pixel[0] = static_cast<unsigned char>(static_cast<int>(static_cast<float>(r + g + b) * alpha));
   } else if (depth == 2) {
-    pixel[0] = static_cast<unsigned char>(static_cast<int>(static_cast<float>(r + g + b) * kOneThird));
+    pixel[0] = static_cast<unsigned char>(static_cast<int>(static_cast<float>(r + g + b) * detail::kOneThird));
     pixel[1] = static_cast<unsigned char>(a);
   } else {
     const unsigned char rgba[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),

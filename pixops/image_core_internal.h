@@ -50,9 +50,18 @@ inline size_t image_bytes(const Fl_RGB_Image* image) {
          static_cast<size_t>(image->d());
 }
 
+// Depths an image can have: 1 to 4 bytes per pixel.
+inline bool valid_depth(int64_t depth) { return depth >= 1 && depth <= 4; }
+
 // The alpha rule: depths 2 and 4 end each pixel with an alpha byte.
 inline bool has_alpha(int depth) { return depth == 2 || depth == 4; }
 inline int colour_channels(int depth) { return depth - (has_alpha(depth) ? 1 : 0); }
+
+// Fractions of a byte: b is read as b * kByteUnit, the single-precision value
+// nearest 1/255.
+constexpr float kByteUnit = 0.003921569f;
+// The single-precision value nearest 1/3.
+constexpr float kOneThird = 0.33333334f;
 
 // Calls kernel with the depth as a std::integral_constant: 1 to 4 as
 // themselves, so per-pixel loops get a fixed pixel size, any other depth as 0,

@@ -23,7 +23,8 @@ namespace pixops {
 
 namespace {
 
-constexpr float kByte = 0.003921569f;
+using detail::kByteUnit;
+using detail::valid_depth;
 
 // The canvas a blend writes: the caller's buffer for depths 3 and 4, an
 // expanded copy (RGB for grey, RGBA for grey+alpha) that is folded back for
@@ -87,7 +88,7 @@ class WorkingSource {
   // accepted and covers nothing.
   bool open(const Fl_RGB_Image* image) {
     const int depth = image->d();
-    if (depth < 1 || depth > 4 || image->w() < 0 || image->h() < 0) return false;
+    if (!valid_depth(depth) || image->w() < 0 || image->h() < 0) return false;
     width_ = static_cast<size_t>(image->w());
     height_ = static_cast<size_t>(image->h());
     depth_ = static_cast<unsigned>(depth);
@@ -147,7 +148,7 @@ void blend_covered(const WorkingCanvas& canvas, const WorkingSource& source, int
   });
 }
 
-inline float fraction(unsigned char byte) { return static_cast<float>(byte) * kByte; }
+inline float fraction(unsigned char byte) { return static_cast<float>(byte) * kByteUnit; }
 inline unsigned char to_byte(float unit) { return static_cast<unsigned char>(unit * 255.0f); }
 
 // Opacity limited to 0..1; NaN counts as 1.
@@ -155,8 +156,6 @@ float limit_opacity(float opacity) {
   if (std::isnan(opacity)) return 1.0f;
   return std::min(std::max(opacity, 0.0f), 1.0f);
 }
-
-bool valid_depth(unsigned depth) { return depth >= 1 && depth <= 4; }
 
 // A new width x height RGBA buffer of transparent black, or null when it
 // does not fit.
@@ -210,8 +209,9 @@ bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned
     if (target_depth == 3) {
       // Grey+alpha becomes the grey laid over black.
       const unsigned char value =
-          source_depth == 1 ? grey
-                            : static_cast<unsigned char>(static_cast<float>(s[1] * grey) * kByte);
+          source_depth == 1
+              ? grey
+              : static_cast<unsigned char>(static_cast<float>(s[1] * grey) * kByteUnit);
       d[0] = d[1] = d[2] = value;
     } else {
       d[0] = d[1] = d[2] = grey;
@@ -261,7 +261,7 @@ bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned heigh
   WorkingSource working;
   if (!open_blend(buffer, width, height, depth, source, &canvas, &working)) return false;
 
-  const float k = kByte * factor;
+  const float k = kByteUnit * factor;
   const bool source_alpha = working.depth() == 4;
   blend_covered(canvas, working, x, y, [=](unsigned char* c, const unsigned char* s) {
     const float a = source_alpha ? static_cast<float>(s[3]) : 255.0f;

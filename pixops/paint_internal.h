@@ -1,4 +1,5 @@
-// Blending a colour into image pixels, shared by the drawing operations.
+// Blending a colour into image pixels and the hard-edged line walk, shared by
+// the drawing operations.
 //
 // A colour 0xRRGGBBAA paints with opacity a = AA * 0.003921569 (single
 // precision). The flat blend is precomputed once per call; the coverage blend
@@ -12,8 +13,6 @@
 
 namespace pixops::detail {
 
-constexpr float kByteUnit = 0.003921569f;
-constexpr float kThirdUnit = 0.33333334f;
 
 // A colour with alpha 0 leaves every pixel as it is.
 inline bool paints(unsigned colour) { return (colour & 0xffu) != 0; }
@@ -35,7 +34,7 @@ class Canvas {
         height_(pixels_ ? image->h() : 0),
         depth_(pixels_ ? image->d() : 0) {}
 
-  bool valid() const { return pixels_ != nullptr && depth_ >= 1 && depth_ <= 4; }
+  bool valid() const { return pixels_ != nullptr && valid_depth(depth_); }
   int64_t width() const { return width_; }
   int64_t height() const { return height_; }
   int depth() const { return depth_; }
@@ -64,7 +63,7 @@ class FlatBlend {
     keep_ = 1.0f - a;
     const float alpha = (a * a) * 255.0f;
     if (depth <= 2) {
-      value_[0] = static_cast<float>((c.g + c.b) + c.r) * (kThirdUnit * a);
+      value_[0] = static_cast<float>((c.g + c.b) + c.r) * (kOneThird * a);
       value_[1] = alpha;
     } else {
       value_[0] = static_cast<float>(c.r) * a;
@@ -116,6 +115,12 @@ class CoverageBlend {
   float target_[4] = {};
   int depth_;
 };
+
+// The hard-edged (Bresenham) line from (x0, y0) to (x1, y1), both ends
+// included, each pixel clipped and blended once (pixops/draw_line.cpp; the
+// rectangle outline draws its sides with it).
+void flat_line(const Canvas& canvas, const FlatBlend& blend, int64_t x0, int64_t y0, int64_t x1,
+               int64_t y1);
 
 }  // namespace pixops::detail
 

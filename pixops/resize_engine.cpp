@@ -95,6 +95,7 @@ namespace {
 using detail::for_each_band;
 using detail::Path;
 using detail::sample_to_byte;
+using detail::valid_depth;
 using detail::window_taps;
 
 // ---- the scalar reference passes ----------------------------------------------
@@ -161,8 +162,6 @@ int grey_channel(const ResizeEngine& engine, unsigned depth) {
   if (!engine.single_channel() || depth < 3) return -1;
   return static_cast<unsigned>(engine.channel()) < depth ? engine.channel() : -1;
 }
-
-bool valid_depth(unsigned depth) { return depth >= 1 && depth <= 4; }
 
 // The vector passes of one instruction set for one depth and channel mode.
 // They filter every channel on its own; grey mode then equals copying the
@@ -377,8 +376,9 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB
   if (width == source_width && height == source_height) return same_size_copy(source);
   path = runnable_path(path);
 
-  // Four bytes a pixel whatever the depth, plus one: the buffer size callers
-  // have always been given.
+  // Four bytes a pixel whatever the depth, plus one, so that code reading a
+  // result as RGBA stays inside its buffer; the pixels are the first
+  // width * height * depth bytes.
   std::unique_ptr<uint8_t[]> result(alloc_pixels(width, height, 4, 1));
   if (!result) return nullptr;
   const uint8_t* in = pixels(source);

@@ -1,4 +1,6 @@
-// pixops: an image toolkit on FLTK RGB images.
+// pixops: an image toolkit on FLTK RGB images. Each section below names the
+// source file of its operation family; the resampling engine behind the
+// rescale operations is declared in pixops/resize_engine.h.
 //
 // Images are Fl_RGB_Image objects with packed rows (top row first, pixels left
 // to right), depth d = bytes per pixel: 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA.
@@ -31,13 +33,13 @@ class Fl_Widget;
 
 namespace pixops {
 
-// ---- Image model ------------------------------------------------------------
+// ---- Image model (pixops/image_core.cpp) --------------------------------------------
 
 // Deletes *image (freeing a buffer it owns) and sets *image to null; does
 // nothing when image or *image is null.
 void discard_image(Fl_RGB_Image** image);
 
-// ---- Threads -------------------------------------------------------------------
+// ---- Threads (pixops/parallel.cpp) --------------------------------------------------
 
 // The number of threads the larger operations (resizing and its blurs,
 // convolution, the neighbourhood filter, free rotation, tone tables, flips
@@ -54,7 +56,7 @@ void set_threads(unsigned count);
 // The thread count in effect (at least 1; set_threads(0) gives the core count).
 unsigned threads();
 
-// ---- Solid and gradient images -------------------------------------------------
+// ---- Solid and gradient images (pixops/gradients.cpp) -------------------------------
 
 // A width x height image of one colour. Depth 1 stores the alpha-scaled grey
 // mean, depth 2 (grey mean, alpha), depth 3 RGB, depth 4 RGBA. A new image
@@ -74,7 +76,7 @@ Fl_RGB_Image* vertical_gradient(int width, int height, unsigned colour_top,
 Fl_RGB_Image* horizontal_gradient(unsigned width, unsigned height, unsigned colour_left,
                                   unsigned colour_right, bool dither);
 
-// ---- Widget capture --------------------------------------------------------------
+// ---- Widget capture (pixops/capture.cpp) --------------------------------------------
 
 // Reads the widget's rectangle back from the current drawing surface (make its
 // window current first) as a new depth-3 image, the caller's. A null widget
@@ -94,7 +96,7 @@ Fl_RGB_Image* capture_widget(Fl_Widget* widget);
 // where capture_widget or the blur gives null.
 Fl_RGB_Image* capture_widget_blurred(Fl_Widget* widget, unsigned factor);
 
-// ---- BMP reader ----------------------------------------------------------------------
+// ---- BMP reader (pixops/bmp.cpp) ----------------------------------------------------
 
 // Decodes BMP data held in memory into a new depth-3 (or, for 32-bit data and
 // icon masks, depth-4) image, the caller's. The data are untrusted: nothing
@@ -105,7 +107,7 @@ Fl_RGB_Image* capture_widget_blurred(Fl_Widget* widget, unsigned factor);
 // RLE images, palette entry 0).
 Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size);
 
-// ---- Flips and quarter turns ------------------------------------------------------
+// ---- Flips and quarter turns (pixops/flip.cpp) --------------------------------------
 
 // Each returns a new image (the caller's) or, in place, true; null or false for
 // an unusable image.
@@ -125,7 +127,7 @@ Fl_RGB_Image* rotate_180(const Fl_RGB_Image* image);
 // A quarter turn counter-clockwise; the result is h x w.
 Fl_RGB_Image* rotate_270(const Fl_RGB_Image* image);
 
-// ---- Free rotation -------------------------------------------------------------------
+// ---- Free rotation (pixops/rotate.cpp) ----------------------------------------------
 
 // Turns the image clockwise by `angle` degrees about its centre with bilinear
 // sampling, into a new image (the caller's) whose frame holds the whole turned
@@ -133,7 +135,7 @@ Fl_RGB_Image* rotate_270(const Fl_RGB_Image* image);
 // a non-finite angle or a frame too large to hold.
 Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle);
 
-// ---- Crop -----------------------------------------------------------------------------
+// ---- Crop (pixops/crop.cpp) ---------------------------------------------------------
 
 // Copies the rectangle (x, y, width, height) into a new image, the caller's;
 // empty rectangles inside the image give an empty image. Null for a null image
@@ -141,7 +143,7 @@ Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle);
 Fl_RGB_Image* crop(const Fl_RGB_Image* image, uint32_t x, uint32_t y, uint32_t width,
                    uint32_t height);
 
-// ---- Tone curves -----------------------------------------------------------------------
+// ---- Tone curves (pixops/tone.cpp) --------------------------------------------------
 
 // Each maps every colour byte v through a curve (alpha is kept) into a new
 // image (the caller's) or, in place, into the image itself and returns true;
@@ -163,7 +165,7 @@ bool adjust_contrast_in_place(Fl_RGB_Image* image, double percent);
 Fl_RGB_Image* invert(const Fl_RGB_Image* image);
 bool invert_in_place(Fl_RGB_Image* image);
 
-// ---- Convolution ---------------------------------------------------------------------------
+// ---- Convolution (pixops/convolve.cpp) ----------------------------------------------
 
 // A correlation kernel: `count` = width * height weights, row by row. The
 // record owns `matrix` (new[]).
@@ -197,7 +199,7 @@ Fl_RGB_Image* convolve(const Fl_RGB_Image* image, const ConvolutionKernel* kerne
 // call uncache().
 bool convolve_in_place(Fl_RGB_Image* image, const ConvolutionKernel* kernel);
 
-// ---- Neighbourhood difference filter ---------------------------------------------------------
+// ---- Neighbourhood difference filter (pixops/neighbourhood.cpp) ---------------------
 
 // Builds a w x h x d buffer (new[], owned by the caller) whose colour bytes hold
 // the rounded mean of the n x n window around each pixel at least n/2 from
@@ -214,7 +216,7 @@ Fl_RGB_Image* neighbourhood_difference(const Fl_RGB_Image* image, unsigned stren
 // a negative margin.
 bool neighbourhood_difference_in_place(Fl_RGB_Image* image, unsigned strength, int margin);
 
-// ---- Alpha operations ------------------------------------------------------------------------
+// ---- Alpha operations (pixops/alpha.cpp) --------------------------------------------
 
 // A w*h alpha map (new[], owned by the caller) from an RGB image (mean of the
 // colours) or an RGBA image (its alpha), scaled by factor (clamped to 0..1,
@@ -235,7 +237,7 @@ Fl_RGB_Image* apply_alpha_map(const Fl_RGB_Image* image, const unsigned char* ma
 // uncache().
 bool apply_alpha_factor_in_place(Fl_RGB_Image* image, float factor);
 
-// ---- Merging -------------------------------------------------------------------------------------
+// ---- Merging (pixops/merge.cpp) -----------------------------------------------------
 
 // Options of merge(): positions and opacities of the two images; with expand
 // set the result is sized from both images.
@@ -282,7 +284,7 @@ Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* sourc
 bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                              float factor);
 
-// ---- Line drawing ----------------------------------------------------------------------------------
+// ---- Lines (pixops/draw_line.cpp) and rectangles (pixops/rectangles.cpp) ------------
 // All drawing blends the colour (0xRRGGBBAA, AA = opacity) into the image's own
 // buffer, clips per pixel and does not call uncache(). An unusable image or an
 // opacity of 0 draws nothing.
@@ -301,7 +303,7 @@ void draw_rect(Fl_RGB_Image* image, int x, int y, int width, int height, unsigne
 // Fills columns x .. x + width - 1 and rows y .. y + height - 1.
 void fill_rect(Fl_RGB_Image* image, int x, int y, int width, int height, unsigned color);
 
-// ---- Polygon filling ----------------------------------------------------------------------------------
+// ---- Polygon filling (pixops/polygon.cpp) -------------------------------------------
 
 // A polygon corner in image pixels.
 struct Point {
@@ -320,7 +322,7 @@ void fill_polygon(Fl_RGB_Image* image, const Point* points, unsigned count, unsi
 void fill_polygon_smooth(Fl_RGB_Image* image, const Point* points, unsigned count,
                          unsigned colour);
 
-// ---- Rescaling --------------------------------------------------------------------------------------------
+// ---- Rescaling (pixops/rescale.cpp) -------------------------------------------------
 
 // Kernel kinds accepted by rescale().
 enum ResampleFilter : unsigned { box = 0, bilinear = 1, bicubic = 2, lanczos3 = 3, bspline = 4 };
