@@ -26,6 +26,7 @@ int fail(const std::string& message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::use_parent_console();
   Options options;
   std::string error;
   if (!parse_command_line(argc, argv, &options, &error)) return fail(error, 2);

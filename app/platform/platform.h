@@ -47,6 +47,11 @@ void set_key_listener(KeyListener listener, void* data);
 // The window system's time now, on the clock of KeyEvent::time.
 uint32_t event_time_now();
 
+// Lets the program's text output (--help, messages) reach the console it was
+// started from: on Windows a GUI program has none of its own. Does nothing
+// elsewhere, or when the output is redirected.
+void use_parent_console();
+
 // Checks that the display the program's windows will show on can be opened.
 // On failure gives false and a one-line description ("DISPLAY is not set" or
 // "cannot open display \"NAME\"") in *problem.

@@ -1,6 +1,6 @@
 // Checks that the X display can be opened, with a message of our own when it
 // cannot (FLTK would print its own and exit). FLTK then opens its own
-// connection as usual.
+// connection as usual. Text output needs no help on X11.
 #include "platform/platform.h"
 
 #include <X11/Xlib.h>
@@ -23,5 +23,7 @@ bool check_display(std::string* problem) {
   XCloseDisplay(display);
   return true;
 }
+
+void use_parent_console() {}
 
 }  // namespace platform
