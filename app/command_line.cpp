@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-const OptionSpec kOptionSpecs[] = {
+const OptionRow kOptions[] = {
     {"--help", nullptr, "show this help and exit"},
     {"--version", nullptr, "show the version and exit"},
     {"--session", nullptr,
@@ -23,13 +23,13 @@ const OptionSpec kOptionSpecs[] = {
     {"--expect-all", nullptr,
      "exit with status 1 unless every key of the picture was tested; implies --session"},
 };
-const size_t kOptionSpecCount = sizeof kOptionSpecs / sizeof kOptionSpecs[0];
+const size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
 namespace {
 
-const OptionSpec* find_option(const std::string& name) {
-  for (const OptionSpec& spec : kOptionSpecs)
-    if (name == spec.name) return &spec;
+const OptionRow* find_option(const std::string& name) {
+  for (const OptionRow& row : kOptions)
+    if (name == row.name) return &row;
   return nullptr;
 }
 
@@ -90,14 +90,14 @@ bool parse_command_line(int argc, const char* const* argv, Options* options, std
     const std::string arg = argv[i];
     const size_t equals = arg.compare(0, 2, "--") == 0 ? arg.find('=') : std::string::npos;
     const std::string name = arg.substr(0, equals);
-    const OptionSpec* spec = find_option(name);
-    if (spec == nullptr) {
+    const OptionRow* row = find_option(name);
+    if (row == nullptr) {
       *error = arg.compare(0, 1, "-") == 0 ? "tastomat: unknown option '" + name + "'"
                                            : "tastomat: unexpected argument '" + arg + "'";
       return false;
     }
     std::string value;
-    if (spec->value == nullptr) {
+    if (row->value == nullptr) {
       if (equals != std::string::npos) {
         *error = "tastomat: option '" + name + "' takes no value";
         return false;
@@ -107,7 +107,7 @@ bool parse_command_line(int argc, const char* const* argv, Options* options, std
     } else if (i + 1 < argc) {
       value = argv[++i];
     } else {
-      *error = "tastomat: option '" + name + "' needs a value (" + spec->value + ")";
+      *error = "tastomat: option '" + name + "' needs a value (" + row->value + ")";
       return false;
     }
     if (!apply(name, value, options)) {
@@ -123,10 +123,10 @@ std::string usage_text() {
       "Usage: tastomat [OPTION]...\n"
       "Shows a PC keyboard whose keys light while they are held.\n"
       "\n";
-  for (const OptionSpec& spec : kOptionSpecs) {
-    std::string head = std::string("  ") + spec.name;
-    if (spec.value != nullptr) head += std::string(" ") + spec.value;
-    text += head + "\n" + wrapped(spec.help, "      ", 72);
+  for (const OptionRow& row : kOptions) {
+    std::string head = std::string("  ") + row.name;
+    if (row.value != nullptr) head += std::string(" ") + row.value;
+    text += head + "\n" + wrapped(row.help, "      ", 72);
   }
   text +=
       "\n"

@@ -18,7 +18,7 @@ struct Options {
 
 // One row of the option table. `value` names the option's argument (null for
 // a flag); `help` is its line in the usage text.
-struct OptionSpec {
+struct OptionRow {
   const char* name;
   const char* value;
   const char* help;
@@ -27,8 +27,8 @@ struct OptionSpec {
 constexpr int kMinChatterMs = 1;
 constexpr int kMaxChatterMs = 500;
 
-extern const OptionSpec kOptionSpecs[];
-extern const size_t kOptionSpecCount;
+extern const OptionRow kOptions[];
+extern const size_t kOptionCount;
 
 // Reads argv[1..argc-1]. Values follow their option as the next argument or
 // after "=" ("--log=FILE"). Options given twice take the last value. Returns

@@ -88,6 +88,10 @@ std::string log_line(const Session& session, const platform::KeyEvent& event, Se
          ",\"held\":" + std::to_string(session.held().size()) + "}";
 }
 
+std::string reset_line(const Session& session) {
+  return "{\"t_ms\":0,\"event\":\"reset\",\"held\":" + std::to_string(session.held().size()) + "}";
+}
+
 std::string report_json(const Session& session, const std::string& version, uint32_t end_time) {
   std::vector<int> tested, untested;
   for (size_t i = 0; i < session.picture().size(); ++i)

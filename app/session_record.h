@@ -18,6 +18,10 @@ std::string json_string(const std::string& text);
 // the session ignored.
 std::string log_line(const Session& session, const platform::KeyEvent& event, SessionStep step);
 
+// The log line of a session started afresh: {"t_ms":0,"event":"reset",
+// "held":…} with the keys still held.
+std::string reset_line(const Session& session);
+
 // The report, one JSON object ending in a newline. `end_time` is the
 // window-system time the session ended at.
 std::string report_json(const Session& session, const std::string& version, uint32_t end_time);

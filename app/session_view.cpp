@@ -109,8 +109,7 @@ void SessionView::on_readout_click(Fl_Widget*, void* data) {
 
 void SessionView::restart() {
   session_.reset(platform::event_time_now());
-  write_log("{\"t_ms\":0,\"event\":\"reset\",\"held\":" + std::to_string(session_.held().size()) +
-            "}");
+  write_log(reset_line(session_));
   show_keys();
   show_readouts();
 }

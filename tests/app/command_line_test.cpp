@@ -101,11 +101,11 @@ TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
 
 TEST(CommandLine, UsageListsEveryOptionOfTheTable) {
   const std::string usage = usage_text();
-  for (size_t i = 0; i < kOptionSpecCount; ++i) {
-    const OptionSpec& spec = kOptionSpecs[i];
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    const OptionRow& row = kOptions[i];
     const std::string head =
-        std::string("\n  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "") + "\n";
-    EXPECT_NE(usage.find(head), std::string::npos) << spec.name;
+        std::string("\n  ") + row.name + (row.value ? std::string(" ") + row.value : "") + "\n";
+    EXPECT_NE(usage.find(head), std::string::npos) << row.name;
   }
   size_t start = 0;
   while (start < usage.size()) {
@@ -142,8 +142,8 @@ TEST(CommandLine, TheManualPageListsTheSameOptions) {
     after_tp = line == ".TP";
   }
   std::vector<std::pair<std::string, std::string>> table;
-  for (size_t i = 0; i < kOptionSpecCount; ++i)
-    table.emplace_back(kOptionSpecs[i].name, kOptionSpecs[i].value ? kOptionSpecs[i].value : "");
+  for (size_t i = 0; i < kOptionCount; ++i)
+    table.emplace_back(kOptions[i].name, kOptions[i].value ? kOptions[i].value : "");
   EXPECT_EQ(listed, table);
 }
 

@@ -1,6 +1,8 @@
 // The written record of a session: key names, JSON string escaping, the log
 // line and the report of a small crafted session.
+#include "key_map.h"
 #include "key_names.h"
+#include "platform/physical_keys.h"
 #include "session_record.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,21 @@ TEST(KeyNames, EveryXKeycodeHasAUniqueName) {
   EXPECT_EQ(named, 247 - 6);
 }
 
+// The picture's keys are 106 distinct physical keys, each with a name.
+TEST(KeyNames, EveryKeyOfThePictureHasItsOwnName) {
+  std::set<std::string> names;
+  for (const KeySpec& key : kKeys) {
+    const char* name = evdev_key_name(platform::evdev_code(key_code_of(key.code, key.label)));
+    ASSERT_NE(name, nullptr) << key.label;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  EXPECT_EQ(names.size(), kKeyCount);
+  for (const char* expected : {"KEY_ESC", "KEY_SYSRQ", "KEY_KPDOT", "KEY_KPENTER", "KEY_KPEQUAL",
+                               "KEY_HELP", "KEY_LEFTMETA", "KEY_RIGHTMETA", "KEY_COMPOSE",
+                               "KEY_RIGHTALT", "KEY_GRAVE", "KEY_BACKSLASH"})
+    EXPECT_EQ(names.count(expected), 1u) << expected;
+}
+
 TEST(SessionRecord, JsonStringsAreEscaped) {
   EXPECT_EQ(json_string("KEY_A"), "\"KEY_A\"");
   EXPECT_EQ(json_string("a\"b\\c/d"), "\"a\\\"b\\\\c/d\"");
@@ -69,6 +86,8 @@ TEST(SessionRecord, LogLinesGiveRelativeTimePlatformCodeAndHeldCount) {
   EXPECT_EQ(log_line(s, extended, s.feed(extended)), "");  // never seen down
   EXPECT_EQ(log_line(s, a_up, s.feed(a_up)),
             R"({"t_ms":1801,"event":"up","key":"KEY_A","code":38,"held":1})");
+  s.reset(12000);
+  EXPECT_EQ(reset_line(s), R"({"t_ms":0,"event":"reset","held":1})");
 }
 
 TEST(SessionRecord, ReportOfASmallSession) {
