@@ -7,8 +7,9 @@
 //    downscale, the rotation and the convolution: speed-up over one thread,
 //    efficiency (speed-up / threads), next to a memcpy of the 4K frame split
 //    the same way, the bound memory bandwidth sets.
-// 3. Small images with the band threshold taken away, at one thread and at
-//    every core: where handing rows to other threads starts to pay.
+// 3. Small images at one thread and at every core, with the band threshold
+//    taken away and as shipped: where handing rows to other threads starts
+//    to pay, and that the threshold keeps smaller jobs on the caller.
 //
 // All contenders run in turn, round after round, so load and clock changes
 // hit them alike; every figure is a median in milliseconds. The machine's
@@ -343,12 +344,21 @@ void scaling_table(int rounds) {
 // ---- table 3: where threads start to pay ---------------------------------------
 
 void threshold_table(int rounds) {
-  const int sides[] = {64, 128, 192, 256, 384, 512};
-  std::printf("\nBand threshold taken away: ms a call at 1 thread / at %u threads (RGB squares)\n",
-              cores());
-  std::printf("%6s %9s | %-17s | %-17s | %-17s | %-17s\n", "side", "KiB", "tone table",
+  const int sides[] = {64, 128, 192, 256, 384, 512, 768};
+  std::printf(
+      "\nSmall images (RGB squares), ms a call: 1 thread / %u threads without the band threshold"
+      " / %u threads with it\n",
+      cores(), cores());
+  std::printf("%5s %6s | %-23s | %-23s | %-23s | %-23s\n", "side", "KiB", "tone table",
               "flip horizontal", "Lanczos-3 to half", "3x3 convolution");
-  pixops::detail::set_min_band_work(1);
+  // Each figure is timed over calls that fill 5 ms: threads 1, all cores
+  // with every band handed out, all cores as shipped.
+  struct Setting {
+    unsigned threads;
+    size_t min_band_work;
+  };
+  const Setting settings[] = {{1, 0}, {0, 1}, {0, 0}};
+  constexpr size_t kSettings = sizeof settings / sizeof settings[0];
   for (int side : sides) {
     const Picture picture(side, side, 3);
     const resize_cases::Case half = {"", side, side, 3, side / 2, side / 2,
@@ -356,20 +366,22 @@ void threshold_table(int rounds) {
     const Run tasks[] = {lut_pixops(picture),
                          [&picture] { drop(pixops::flip_horizontal(&picture.image)); },
                          resize_cases::ours(&picture.image, half), convolve_pixops(picture)};
-    // Each figure is timed over calls that fill 5 ms.
     constexpr size_t kTasks = sizeof tasks / sizeof tasks[0];
-    std::vector<std::vector<double>> times(2 * kTasks);
+    std::vector<std::vector<double>> times(kSettings * kTasks);
     for (int r = 0; r < rounds; ++r) {
       for (size_t t = 0; t < kTasks; ++t) {
-        for (unsigned all = 0; all < 2; ++all) {
-          pixops::set_threads(all ? 0 : 1);
-          times[2 * t + all].push_back(timing::milliseconds_per_call(tasks[t], 5.0));
+        for (size_t k = 0; k < kSettings; ++k) {
+          pixops::set_threads(settings[k].threads);
+          pixops::detail::set_min_band_work(settings[k].min_band_work);
+          times[kSettings * t + k].push_back(timing::milliseconds_per_call(tasks[t], 5.0));
         }
       }
     }
-    std::printf("%6d %9.0f", side, side * side * 3 / 1024.0);
-    for (size_t t = 0; t < times.size(); t += 2) {
-      std::printf(" | %7.3f / %7.3f", timing::median(times[t]), timing::median(times[t + 1]));
+    std::printf("%5d %6.0f", side, side * side * 3 / 1024.0);
+    for (size_t t = 0; t < kTasks; ++t) {
+      std::printf(" | %.3f / %.3f / %.3f", timing::median(times[kSettings * t]),
+                  timing::median(times[kSettings * t + 1]),
+                  timing::median(times[kSettings * t + 2]));
     }
     std::printf("\n");
     std::fflush(stdout);

@@ -101,8 +101,6 @@ class Pool {
     std::unique_lock<std::mutex> lock(mutex_);
     grow(std::min<size_t>(job.bands, thread_setting()) - 1);
     queue_.push_back(&job);
-    const size_t helpers = std::min(job.bands - 1, workers_.size());
-    for (size_t i = 0; i < helpers; ++i) wake_.notify_one();
     while (job.claimed < job.bands) run_next_band(job, lock);
     job.all_finished.wait(lock, [&job] { return job.finished == job.bands; });
     if (job.error) std::rethrow_exception(job.error);
@@ -124,18 +122,24 @@ class Pool {
   void work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+      ++idle_;
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      --idle_;
       if (queue_.empty()) return;
       run_next_band(*queue_.front(), lock);
     }
   }
 
   // Claims the job's next band and runs it with the lock released. Called
-  // with the lock held and a band left to claim.
+  // with the lock held and a band left to claim. Whoever claims a band wakes
+  // up to two sleeping workers while bands are left, so the pool joins in
+  // as a tree: the caller pays for two wake-ups, not for one a worker.
   void run_next_band(Job& job, std::unique_lock<std::mutex>& lock) {
     const size_t index = job.claimed++;
     if (job.claimed == job.bands) queue_.erase(std::find(queue_.begin(), queue_.end(), &job));
+    const size_t wakes = std::min({idle_, job.bands - job.claimed, size_t{2}});
     lock.unlock();
+    for (size_t i = 0; i < wakes; ++i) wake_.notify_one();
     std::exception_ptr error;
     running_band = true;
     try {
@@ -154,6 +158,7 @@ class Pool {
   std::condition_variable wake_;
   std::deque<Job*> queue_;  // jobs with bands nobody has claimed yet
   std::vector<std::thread> workers_;
+  size_t idle_ = 0;  // workers waiting for a job
   bool stopping_ = false;
 };
 

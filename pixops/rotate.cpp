@@ -94,7 +94,7 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path 
   constexpr size_t kBandsPerThread = 4;
   if (w > 1 && h > 1)
     detail::for_each_band(
-        r.height, r.width * r.depth * 4,
+        r.height, r.width * r.depth * 16,
         [&r, path](size_t first, size_t end) { detail::rotate_rows_on_path(path, r, first, end); },
         kBandsPerThread);
   else
