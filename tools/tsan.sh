@@ -10,4 +10,6 @@ cmake -S . -B "$build_dir" -DPIXOPS_TSAN=ON -DPIXOPS_SANITIZE=OFF -DTASTOMAT_APP
   -DTASTOMAT_TESTS=ON "$@" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target pixops_tests
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-"$build_dir/tests/pixops_tests" --gtest_filter='ThreadPool.*:ThreadedOps.*'
+# Without address-space randomisation: gcc 12's ThreadSanitizer stops on the
+# memory layouts that kernels with strong mmap randomisation hand out.
+setarch "$(uname -m)" -R "$build_dir/tests/pixops_tests" --gtest_filter='ThreadPool.*:ThreadedOps.*'
