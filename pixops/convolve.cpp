@@ -14,7 +14,9 @@
 #include "parallel_internal.h"
 #include "pixops/pixops.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace pixops {
@@ -154,11 +156,86 @@ void release_kernel(ConvolutionKernel** kernel) {
   *kernel = nullptr;
 }
 
+namespace {
+
+// w = m * 2^e with m odd (w finite and not 0).
+void split_weight(float w, int64_t* m, int* e) {
+  int exponent = 0;
+  const double fraction = std::frexp(static_cast<double>(w), &exponent);
+  int64_t mantissa = static_cast<int64_t>(std::ldexp(fraction, 24));  // exact: 24 bits at most
+  exponent -= 24;
+  while (mantissa % 2 == 0) {
+    mantissa /= 2;
+    ++exponent;
+  }
+  *m = mantissa;
+  *e = exponent;
+}
+
+// The largest sum of |byte * step| the integer form may meet: its 16-bit
+// lanes hold every partial sum.
+constexpr int64_t kIntegerBound = 32767;
+
+// Sets the plan's integer form where the taps allow it.
+void plan_integer_form(const ConvolutionKernel& kernel, detail::ConvolutionPlan* plan) {
+  plan->integer = false;
+  plan->whole = false;
+  int64_t mantissas[255];
+  int exponents[255];
+  int lowest = 0;
+  for (size_t t = 0; t < plan->tap_count; ++t) {
+    const float w = static_cast<float>(plan->taps[t].weight);
+    if (!std::isfinite(w)) return;
+    split_weight(w, &mantissas[t], &exponents[t]);
+    if (t == 0 || exponents[t] < lowest) lowest = exponents[t];
+  }
+  int64_t reach = 0;  // the largest |s| an integer sum may reach
+  for (size_t t = 0; t < plan->tap_count; ++t) {
+    const int shift = exponents[t] - lowest;
+    if (shift > 15) return;
+    const int64_t step = mantissas[t] * (int64_t{1} << shift);
+    reach += 255 * (step < 0 ? -step : step);
+    if (reach > kIntegerBound) return;
+    plan->taps[t].step = static_cast<int16_t>(step);
+  }
+  plan->integer = true;
+  plan->scale = std::ldexp(static_cast<double>(kernel.factor), lowest);
+  // Whole numbers keep s * scale + bias exact, in doubles and in 16 bits alike.
+  const double bias = static_cast<double>(kernel.bias);
+  plan->whole = plan->scale == std::trunc(plan->scale) && bias == std::trunc(bias) &&
+                std::fabs(plan->scale) * static_cast<double>(reach) + std::fabs(bias) <=
+                    static_cast<double>(kIntegerBound);
+  if (plan->whole) {
+    plan->whole_scale = static_cast<int16_t>(plan->scale);
+    plan->whole_bias = static_cast<int16_t>(bias);
+  }
+}
+
+}  // namespace
+
 namespace detail {
+
+void plan_convolution(const ConvolutionKernel& kernel, size_t depth, ConvolutionPlan* plan) {
+  // Zero weights are left out: their products are +0 or -0, and adding
+  // either to a sum that starts at +0 never changes it (bytes are finite).
+  plan->tap_count = 0;
+  for (size_t i = 0; i < kernel.width; ++i) {
+    for (size_t j = 0; j < kernel.height; ++j) {
+      const float weight = kernel.matrix[j * kernel.width + i];
+      if (weight == 0.0f) continue;
+      plan->taps[plan->tap_count++] = {j, i * depth, static_cast<double>(weight), 0};
+    }
+  }
+  plan->width = kernel.width;
+  plan->height = kernel.height;
+  plan->factor = kernel.factor;
+  plan->bias = kernel.bias;
+  plan_integer_form(kernel, plan);
+}
 
 // The copying form reads only the source, so it may go row by row, which
 // reads memory in order.
-void convolve_rows_scalar(const unsigned char* source, unsigned char* target, size_t w, size_t h,
+void convolve_rows_direct(const unsigned char* source, unsigned char* target, size_t w, size_t h,
                           size_t d, const ConvolutionKernel& kernel, size_t first_row,
                           size_t end_row) {
   const size_t nc = static_cast<size_t>(colour_channels(static_cast<int>(d)));
@@ -170,6 +247,12 @@ void convolve_rows_scalar(const unsigned char* source, unsigned char* target, si
       filter_pixel(source, target + (y * w + x) * d, taps, nc, kernel);
     }
   }
+}
+
+void convolve_rows_scalar(const unsigned char* source, unsigned char* target, size_t w, size_t h,
+                          size_t d, const ConvolutionKernel& kernel, size_t first_row,
+                          size_t end_row) {
+  convolve_rows_with_engine(source, target, w, h, d, kernel, first_row, end_row);
 }
 
 void convolve_rows_on_path(Path path, const unsigned char* source, unsigned char* target,
