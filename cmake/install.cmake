@@ -208,7 +208,11 @@ string(CONCAT CPACK_DEBIAN_APP_DESCRIPTION
   "Tastomat shows a 106-key PC keyboard and lights every key while it is\n"
   "held, with indicators for the modifier and lock states and the mouse\n"
   "buttons, dials for the wheel, and two read-outs of how often held keys\n"
-  "are seen per second and per minute.")
+  "are seen per second and per minute.\n"
+  "\n"
+  "A test session marks every key that has been pressed, counts the most\n"
+  "keys held at once, finds keys whose switches chatter, and can log every\n"
+  "key event and write a report as JSON.")
 
 if(TARGET pixops_shared)
   # libpixops0's Depends come from dpkg-shlibdeps in cmake/debian/shlibdeps.cmake:

@@ -106,6 +106,8 @@ file -b /usr/share/icons/hicolor/scalable/apps/org.orvek.tastomat.svg | grep -q 
 man_text=$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/tastomat.1.gz 2>&1)
 grep -q "tastomat $version" <<<"$man_text" || fail "the man page does not show version $version"
 
+[[ $(/usr/bin/tastomat --version) == "tastomat $version" ]] || fail "tastomat --version is not $version"
+
 # The installed tester opens its window (class tstmwin) on a fresh display.
 tools/with-xvfb.sh bash -c '
   /usr/bin/tastomat & pid=$!
