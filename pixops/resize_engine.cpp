@@ -46,7 +46,10 @@ ResampleWeights::ResampleWeights(const GenericFilter* filter, unsigned destinati
 
   const double inv = 1.0 / scale;
   const double offset = 0.5 / scale - 0.5;
-  for (uint32_t i = 0; i < line_length; ++i) {
+  // Each window depends on its position alone, so the windows split over the
+  // thread pool.
+  const size_t window_work = static_cast<size_t>(window_size) * 256;
+  detail::for_each_item(line_length, window_work, [&](size_t i) {
     ResampleWindow& window = windows[i];
     const double center = static_cast<double>(i) * inv + offset;
     int32_t left = static_cast<int32_t>(std::floor(center - support));
@@ -62,7 +65,7 @@ ResampleWeights::ResampleWeights(const GenericFilter* filter, unsigned destinati
     }
     window.left = left;
     window.right = right;
-    if (left > right) continue;
+    if (left > right) return;
 
     double total = 0.0;
     for (int32_t j = left; j <= right; ++j) {
@@ -77,7 +80,7 @@ ResampleWeights::ResampleWeights(const GenericFilter* filter, unsigned destinati
         --window.right;
       }
     }
-  }
+  });
 }
 
 ResampleWeights::~ResampleWeights() {

@@ -19,6 +19,7 @@ class GenericFilter {
   explicit GenericFilter(double support) : width(support) {}
   virtual ~GenericFilter() {}
   // The kernel's weight at distance x from the centre; 0 outside the support.
+  // With pixops::set_threads above 1 it may run on several threads at once.
   virtual double evaluate(double x) const = 0;
 
   double width;  // support radius in source pixels (at scale 1)
