@@ -42,9 +42,15 @@ SessionStep Session::feed(const platform::KeyEvent& event) {
     case platform::KeyEventKind::up:
       return release(event);
     case platform::KeyEventKind::repeat:
+      if (!is_held(event.evdev)) hold(event.evdev);
       break;
   }
   return SessionStep::repeat;
+}
+
+void Session::hold(int evdev) {
+  held_.push_back(evdev);
+  if (held_.size() > max_held_keys_.size()) max_held_keys_ = held_;
 }
 
 SessionStep Session::press(const platform::KeyEvent& event) {
@@ -61,8 +67,7 @@ SessionStep Session::press(const platform::KeyEvent& event) {
     }
   }
 
-  held_.push_back(event.evdev);
-  if (held_.size() > max_held_keys_.size()) max_held_keys_ = held_;
+  hold(event.evdev);
   return SessionStep::press;
 }
 

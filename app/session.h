@@ -2,7 +2,8 @@
 // which keys of the picture have been tested, the fresh presses of every key,
 // the most keys held at once and which they were, the presses that came too
 // soon after the same key's release (chatter), and the keys seen that the
-// picture lacks. Auto-repeat is neither a press nor chatter. Times are the
+// picture lacks. Auto-repeat is neither a press nor chatter; a second down of
+// a key already held is auto-repeat. Times are the
 // window system's and are reported relative to the session's start.
 #ifndef TASTOMAT_SESSION_H
 #define TASTOMAT_SESSION_H
@@ -24,7 +25,7 @@ struct ChatterRecord {
 // What one event was to the session.
 enum class SessionStep {
   press,    // a fresh press
-  repeat,   // auto-repeat, or a second press of a key already held
+  repeat,   // auto-repeat (of a key not seen down it holds the key, but is no press)
   release,  // a held key went up
   ignored,  // a key without a code, or the release of one never seen down
 };
@@ -70,6 +71,7 @@ class Session {
   SessionStep press(const platform::KeyEvent& event);
   SessionStep release(const platform::KeyEvent& event);
   bool is_held(int evdev) const;
+  void hold(int evdev);
 
   std::vector<int> picture_;
   uint32_t chatter_ms_;

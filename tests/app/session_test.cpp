@@ -96,6 +96,20 @@ TEST(Session, KeysOffThePictureAreCountedButTestNothing) {
   EXPECT_EQ(s.tested_count(), 0u);
 }
 
+// A key already down when the session began shows up as auto-repeat: it is
+// held from then on, but neither pressed nor tested.
+TEST(Session, ARepeatOfAKeyNotSeenDownHoldsItWithoutAPress) {
+  Session s(kPicture, 30, 0);
+  EXPECT_EQ(s.feed(repeat(kA, 10)), SessionStep::repeat);
+  EXPECT_EQ(s.held(), std::vector<int>{kA});
+  EXPECT_EQ(s.max_held(), 1u);
+  EXPECT_TRUE(s.presses().empty());
+  EXPECT_EQ(s.tested_count(), 0u);
+  EXPECT_EQ(s.feed(up(kA, 20)), SessionStep::release);
+  EXPECT_EQ(s.feed(down(kA, 25)), SessionStep::press);
+  EXPECT_EQ(s.chatter().size(), 1u);
+}
+
 TEST(Session, AReleaseOfAKeyNeverSeenDownAndUnknownKeysAreIgnored) {
   Session s(kPicture, 30, 0);
   EXPECT_EQ(s.feed(up(kA, 10)), SessionStep::ignored);

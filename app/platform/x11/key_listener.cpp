@@ -9,13 +9,15 @@
 // after FLTK has handled it: when FLTK's key vector still has the key down,
 // it was a repeat; when the next event is the press with the same time, it
 // was a repeat too; otherwise it is the release. A press of a key already
-// down is a repeat.
+// down is a repeat, and so is a press with the time of the key's release
+// (its pair came in a later read from the server).
 #include "platform/platform.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
+#include <array>
 #include <bitset>
 
 // FLTK's record of held X keycodes, one bit per keycode.
@@ -28,8 +30,9 @@ constexpr int kEvdevToX = 8;
 
 KeyListener listener = nullptr;
 void* listener_data = nullptr;
-std::bitset<256> keys_down;  // by X keycode, as reported to the listener
-Time latest_time = 0;        // of the latest key event
+std::bitset<256> keys_down;       // by X keycode, as reported to the listener
+std::array<Time, 256> released{};  // time of each keycode's latest reported release
+Time latest_time = 0;             // of the latest key event
 
 struct PendingRelease {
   bool waiting = false;
@@ -56,6 +59,7 @@ void decide_pending_release() {
     return;
   }
   keys_down[pending.keycode] = false;
+  released[pending.keycode] = pending.time;
   report(KeyEventKind::up, pending.keycode, pending.time);
 }
 
@@ -69,9 +73,9 @@ void follow_press(const XKeyEvent& press) {
     return;
   }
   decide_pending_release();
-  const bool held = keys_down[press.keycode];
+  const bool repeat = keys_down[press.keycode] || released[press.keycode] == press.time;
   keys_down[press.keycode] = true;
-  report(held ? KeyEventKind::repeat : KeyEventKind::down, press.keycode, press.time);
+  report(repeat ? KeyEventKind::repeat : KeyEventKind::down, press.keycode, press.time);
 }
 
 void follow_release(const XKeyEvent& release) {
@@ -88,6 +92,7 @@ void follow_keymap(const XKeymapEvent& keymap) {
     const bool down = (keymap.key_vector[keycode / 8] >> (keycode % 8)) & 1;
     if (keys_down[keycode] && !down) {
       keys_down[keycode] = false;
+      released[keycode] = latest_time;
       report(KeyEventKind::up, keycode, latest_time);
     }
   }
