@@ -18,8 +18,9 @@ namespace detail {
 
 bool packed(const Fl_RGB_Image* image) {
   const int line = image->ld();
-  return line == 0 || static_cast<long long>(line) ==
-                          static_cast<long long>(image->w()) * image->d();
+  const bool rows_packed =
+      line == 0 || static_cast<long long>(line) == static_cast<long long>(image->w()) * image->d();
+  return rows_packed && data_w(image) == image->w() && data_h(image) == image->h();
 }
 
 bool usable(const Fl_RGB_Image* image) {

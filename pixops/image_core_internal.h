@@ -13,8 +13,10 @@
 
 namespace pixops::detail {
 
-// True when the image's rows are packed (line length 0 or exactly w * d);
-// images with padded rows are refused rather than read as if packed.
+// True when the buffer holds the image's w() x h() pixels in packed rows:
+// line length 0 or exactly w * d, and the image drawn at its own size. Images
+// with padded rows, and FLTK 1.4 images scaled for drawing (whose buffer holds
+// data_w() x data_h() pixels), are refused rather than read out of bounds.
 bool packed(const Fl_RGB_Image* image);
 
 // True when the image exists, has a pixel buffer, a non-zero size and packed

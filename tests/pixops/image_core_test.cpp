@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 using namespace pixops;
 
@@ -58,6 +59,29 @@ TEST(ImageCore, UsableRejectsNullAndEmpty) {
   EXPECT_TRUE(detail::usable(&exact));
   EXPECT_FALSE(detail::usable(&padded));
 }
+
+// FLTK 1.4 images can be drawn at another size than their pixels have: w()
+// and h() then describe more or fewer pixels than the buffer holds. (FLTK 1.3
+// images have one size.)
+#if FL_API_VERSION >= 10400
+TEST(ImageCore, ImagesDrawnAtAnotherSizeAreRefused) {
+  unsigned char pixels[2 * 2 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<unsigned char> before(pixels, pixels + sizeof pixels);
+  for (int size : {4, 1}) {
+    SCOPED_TRACE(size);
+    Fl_RGB_Image image(pixels, 2, 2, 3);
+    image.scale(size, size, 0, 1);
+    ASSERT_EQ(image.w(), size);
+    EXPECT_FALSE(detail::usable(&image));
+    EXPECT_EQ(flip_horizontal(&image), nullptr);
+    EXPECT_EQ(crop(&image, 0, 0, 1, 1), nullptr);
+    EXPECT_EQ(rescale(&image, 3, 3, lanczos3), nullptr);
+    EXPECT_FALSE(flip_vertical_in_place(&image));
+    fill_rect(&image, 0, 0, size, size, 0xff0000ff);
+    EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + sizeof pixels), before);
+  }
+}
+#endif
 
 TEST(ImageCore, NewOwnedMakesOwningImagesOrNull) {
   Fl_RGB_Image* image = detail::new_owned(3, 0, 2);
