@@ -94,13 +94,12 @@ int SessionView::finish(std::string* error) {
 
 void SessionView::on_key(const platform::KeyEvent& event, void* data) {
   SessionView* view = static_cast<SessionView*>(data);
+  const size_t most_held = view->session_.max_held();
   const SessionStep step = view->session_.feed(event);
   if (step == SessionStep::ignored) return;
   view->write_log(log_line(view->session_, event, step));
-  if (step == SessionStep::press) {
-    view->show_keys();
-    view->show_readouts();
-  }
+  if (step == SessionStep::press) view->show_keys();
+  if (step == SessionStep::press || view->session_.max_held() != most_held) view->show_readouts();
 }
 
 void SessionView::on_readout_click(Fl_Widget*, void* data) {
