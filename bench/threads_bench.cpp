@@ -6,7 +6,8 @@
 // 2. pixops's scaling over 1, 2, 4, 8 and all cores for the Lanczos
 //    downscale, the rotation and the convolution: speed-up over one thread,
 //    efficiency (speed-up / threads), next to a memcpy of the 4K frame split
-//    the same way, the bound memory bandwidth sets.
+//    the same way (the bound memory bandwidth sets) and to arithmetic alone
+//    split the same way (the cores a busy machine actually grants).
 // 3. Small images at one thread and at every core, with the band threshold
 //    taken away and as shipped: where handing rows to other threads starts
 //    to pay, and that the threshold keeps smaller jobs on the caller.
@@ -306,12 +307,29 @@ Run banded_memcpy(const Picture& picture, std::vector<unsigned char>& target) {
   };
 }
 
+// Arithmetic alone, split over the pool: how many cores the machine grants
+// at the moment, whatever memory does.
+Run banded_arithmetic(std::vector<double>& results) {
+  return [&results] {
+    double* out = results.data();
+    pixops::detail::for_each_band(results.size(), size_t(1) << 20, [out](size_t first, size_t end) {
+      for (size_t i = first; i < end; ++i) {
+        double x = static_cast<double>(i);
+        for (int k = 0; k < 20000; ++k) x = x * 1.0000001 + 0.5;
+        out[i] = x;
+      }
+    });
+  };
+}
+
 void scaling_table(int rounds) {
   const std::unique_ptr<Picture> frame = frame_rgb();
   std::vector<unsigned char> target(frame->bytes.size(), 1);
+  std::vector<double> results(600);
   const resize_cases::Case& lanczos = resize_cases::kCases[0];
   const Run tasks[] = {resize_cases::ours(&frame->image, lanczos), rotate_pixops(*frame),
-                       convolve_pixops(*frame), banded_memcpy(*frame, target)};
+                       convolve_pixops(*frame), banded_memcpy(*frame, target),
+                       banded_arithmetic(results)};
   const std::vector<unsigned> counts = thread_counts();
   std::vector<Contender> contenders;
   for (unsigned n : counts) {
@@ -321,23 +339,26 @@ void scaling_table(int rounds) {
   const size_t per_count = sizeof tasks / sizeof tasks[0];
   const double gigabytes = 2.0 * static_cast<double>(frame->bytes.size()) / 1e9;
   std::printf("\nScaling: ms, speed-up over 1 thread, efficiency (speed-up / threads)\n");
-  std::printf("%7s | %-22s | %-22s | %-22s | %-24s\n", "threads", "Lanczos-3 4K->1080p",
-              "30 deg rotation", "3x3 convolution", "memcpy 4K frame (GB/s)");
+  std::printf("%7s | %-22s | %-22s | %-22s | %-22s | %-22s\n", "threads", "Lanczos-3 4K->1080p",
+              "30 deg rotation", "3x3 convolution", "memcpy 4K frame, GB/s", "arithmetic only");
   for (size_t k = 0; k < counts.size(); ++k) {
     std::printf("%7u", counts[k]);
     for (size_t t = 0; t < per_count; ++t) {
       const double ms = m[k * per_count + t];
       const double speedup = m[t] / ms;
-      if (t + 1 < per_count) {
-        std::printf(" | %7.2f %5.2fx %5.0f%%", ms, speedup, 100.0 * speedup / counts[k]);
-      } else {
+      const bool memcpy_column = t + 2 == per_count;
+      if (memcpy_column) {
         std::printf(" | %7.2f %5.2fx %6.1f", ms, speedup, gigabytes / (ms / 1000.0));
+      } else {
+        std::printf(" | %7.2f %5.2fx %5.0f%%", ms, speedup, 100.0 * speedup / counts[k]);
       }
     }
     std::printf("\n");
   }
-  std::printf("memcpy moves the 4K RGB frame (%.1f MB read, as much written).\n",
-              static_cast<double>(frame->bytes.size()) / 1e6);
+  std::printf(
+      "memcpy moves the 4K RGB frame (%.1f MB read, as much written); arithmetic only shows "
+      "the cores the machine granted meanwhile.\n",
+      static_cast<double>(frame->bytes.size()) / 1e6);
   std::fflush(stdout);
 }
 

@@ -181,9 +181,9 @@ size_t band_count(size_t count, size_t item_work, size_t bands_per_thread) {
   const size_t max_items = item_work == 0 ? count : SIZE_MAX / item_work;
   const size_t work = std::min(count, max_items) * item_work;
   const size_t by_work = work / min_band_work;
-  if (by_work < 2) return 1;
-  const size_t used = std::min(threads_set, by_work);
-  return std::min(used * std::max<size_t>(bands_per_thread, 1), count);
+  const size_t finest = threads_set * std::max<size_t>(bands_per_thread, 1);
+  const size_t bands = std::min({finest, by_work, count});
+  return bands < 2 ? 1 : bands;
 }
 
 void set_min_band_work(size_t work) { min_band_work = work != 0 ? work : kMinBandWork; }

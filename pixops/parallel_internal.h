@@ -48,9 +48,15 @@ class BandFunction {
   void (*call_)(void*, size_t, size_t);
 };
 
-// The number of bands a job of `count` items of `item_work` bytes each is
-// cut into: 1 when it stays on the caller's thread, otherwise at most
-// threads() * bands_per_thread and never more than count.
+// Bands a thread gets by default. Cutting finer than one a thread lets the
+// others take over the rows of a thread that is slow (rows differ in cost, or
+// the machine is busy with other work) at a few microseconds a band.
+constexpr size_t kBandsPerThread = 4;
+
+// The number of bands a job of `count` items of `item_work` work each is cut
+// into: 1 when it stays on the caller's thread, otherwise at most
+// threads() * bands_per_thread, never more than count and never so many that
+// a band has less than the minimum band work.
 size_t band_count(size_t count, size_t item_work, size_t bands_per_thread);
 
 // Runs band over [0, count) in `bands` contiguous pieces (bands >= 2) on
@@ -58,9 +64,9 @@ size_t band_count(size_t count, size_t item_work, size_t bands_per_thread);
 void run_bands(size_t count, size_t bands, const BandFunction& band);
 
 // Does band(first, end) over [0, count), in bands where that pays.
-// bands_per_thread above 1 cuts finer, for jobs whose rows differ in cost.
 template <typename F>
-void for_each_band(size_t count, size_t item_work, F&& band, size_t bands_per_thread = 1) {
+void for_each_band(size_t count, size_t item_work, F&& band,
+                   size_t bands_per_thread = kBandsPerThread) {
   const size_t bands = band_count(count, item_work, bands_per_thread);
   if (bands <= 1) {
     if (count != 0) band(size_t{0}, count);

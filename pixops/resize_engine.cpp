@@ -393,14 +393,20 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB
   } else if (width != source_width && path != Path::scalar) {
     const BandedResize resize(engine, path, in, source_width, source_height, depth, result.get(),
                               width, height);
+    // A narrowing band also makes the intermediate rows its first output
+    // rows share with the band before, so those bands are cut coarser.
     const bool widening = width > source_width;
-    for_each_band(height, resize.row_work(), [&resize, widening](size_t first, size_t end) {
-      if (widening) {
-        resize.widen(first, end);
-      } else {
-        resize.narrow(first, end);
-      }
-    });
+    const size_t bands_per_thread = widening ? detail::kBandsPerThread : 2;
+    for_each_band(
+        height, resize.row_work(),
+        [&resize, widening](size_t first, size_t end) {
+          if (widening) {
+            resize.widen(first, end);
+          } else {
+            resize.narrow(first, end);
+          }
+        },
+        bands_per_thread);
   } else if (width > source_width) {
     std::unique_ptr<uint8_t[]> columns(alloc_pixels(source_width, height, depth, 1));
     if (!columns) return nullptr;

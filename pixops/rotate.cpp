@@ -89,14 +89,10 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path 
   r.x_limit = static_cast<float>(w - 1);
   r.y_limit = static_cast<float>(h - 1);
   // Sampling writes every pixel; without a 2 x 2 source nothing is covered.
-  // Rows through the middle of the turned picture cost more than those at its
-  // corners, so the thread pool's bands are cut finer than one a thread.
-  constexpr size_t kBandsPerThread = 4;
   if (w > 1 && h > 1)
-    detail::for_each_band(
-        r.height, r.width * r.depth * 16,
-        [&r, path](size_t first, size_t end) { detail::rotate_rows_on_path(path, r, first, end); },
-        kBandsPerThread);
+    detail::for_each_band(r.height, r.width * r.depth * 16, [&r, path](size_t first, size_t end) {
+      detail::rotate_rows_on_path(path, r, first, end);
+    });
   else
     std::memset(buffer, 0, bytes);
   return detail::wrap_owned(buffer, static_cast<int>(frame.width), static_cast<int>(frame.height),

@@ -105,17 +105,31 @@ TEST(ThreadPool, SmallJobsStayOnTheCallersThread) {
   EXPECT_FALSE(elsewhere);
 }
 
-TEST(ThreadPool, BandsCoverTheJobInOrderedPieces) {
-  ThreadCount restore(3);
-  std::atomic<int> bands{0};
-  std::vector<int> owner(30, -1);
-  for_each_band(30, kMinBandWork, [&](size_t first, size_t end) {
-    const int band = bands++;
-    for (size_t i = first; i < end; ++i) owner[i] = band;
-  });
-  EXPECT_EQ(bands, 3);
-  // Three contiguous runs of ten.
-  for (size_t i = 0; i < owner.size(); ++i) EXPECT_EQ(owner[i], owner[i / 10 * 10]) << i;
+TEST(ThreadPool, BandsAreContiguousAndNeverBelowTheMinimumWork) {
+  const struct {
+    unsigned threads;
+    size_t count, item_work, bands_per_thread, bands;
+  } cases[] = {
+      {3, 30, kMinBandWork, 1, 3},        // one a thread
+      {3, 30, kMinBandWork, 4, 12},       // finer
+      {8, 30, kMinBandWork / 10 + 1, 4, 3},  // three bands' worth of work in all
+      {8, 5, kMinBandWork, 4, 5},         // no more bands than items
+  };
+  for (const auto& c : cases) {
+    ThreadCount restore(c.threads);
+    std::atomic<size_t> bands{0};
+    std::vector<size_t> first_of(c.count, c.count);
+    for_each_band(
+        c.count, c.item_work,
+        [&](size_t first, size_t end) {
+          ++bands;
+          for (size_t i = first; i < end; ++i) first_of[i] = first;
+        },
+        c.bands_per_thread);
+    EXPECT_EQ(bands, c.bands) << c.threads << " threads, " << c.count << " items";
+    // Each item's band starts at an item whose band starts there: contiguous runs.
+    for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(first_of[first_of[i]], first_of[i]) << i;
+  }
 }
 
 TEST(ThreadPool, ABandsExceptionReachesItsCallerAfterTheOtherBands) {
