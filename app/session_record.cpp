@@ -5,6 +5,7 @@
 #include "key_names.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 std::string json_string(const std::string& text) {
@@ -97,17 +98,21 @@ std::string report_json(const Session& session, const std::string& version, uint
   for (size_t i = 0; i < session.picture().size(); ++i)
     (session.tested(i) ? tested : untested).push_back(session.picture()[i]);
   const std::vector<int> off_picture(session.off_picture().begin(), session.off_picture().end());
-  return "{\n"
-         "  \"version\": " + json_string(version) + ",\n"
-         "  \"keys\": " + std::to_string(session.picture().size()) + ",\n"
-         "  \"tested\": " + name_list(tested) + ",\n"
-         "  \"untested\": " + name_list(untested) + ",\n"
-         "  \"presses\": " + presses_object(session) + ",\n"
-         "  \"max_held\": " + std::to_string(session.max_held()) + ",\n"
-         "  \"max_held_keys\": " + name_list(session.max_held_keys()) + ",\n"
-         "  \"chatter\": " + chatter_list(session) + ",\n"
-         "  \"chatter_ms\": " + std::to_string(session.chatter_ms()) + ",\n"
-         "  \"off_picture\": " + name_list(off_picture) + ",\n"
-         "  \"duration_ms\": " + std::to_string(session.relative(end_time)) + "\n"
-         "}\n";
+  const std::pair<const char*, std::string> members[] = {
+      {"version", json_string(version)},
+      {"keys", std::to_string(session.picture().size())},
+      {"tested", name_list(tested)},
+      {"untested", name_list(untested)},
+      {"presses", presses_object(session)},
+      {"max_held", std::to_string(session.max_held())},
+      {"max_held_keys", name_list(session.max_held_keys())},
+      {"chatter", chatter_list(session)},
+      {"chatter_ms", std::to_string(session.chatter_ms())},
+      {"off_picture", name_list(off_picture)},
+      {"duration_ms", std::to_string(session.relative(end_time))},
+  };
+  std::string out = "{\n";
+  for (const auto& [name, value] : members)
+    out += std::string(out.size() > 2 ? ",\n" : "") + "  \"" + name + "\": " + value;
+  return out + "\n}\n";
 }

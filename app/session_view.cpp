@@ -17,7 +17,8 @@ namespace {
 // The evdev code of every key of the picture, in table order.
 std::vector<int> picture_codes() {
   std::vector<int> codes;
-  for (const KeySpec& key : kKeys) codes.push_back(platform::evdev_code(key_code_of(key.code, key.label)));
+  for (const KeySpec& key : kKeys)
+    codes.push_back(platform::evdev_code(key_code_of(key.code, key.label)));
   return codes;
 }
 

@@ -50,7 +50,12 @@ TEST(CommandLine, OptionsAndTheSessionTheyImply) {
       {{"--report", "r.json"}, true, false, 30, "", "r.json"},
       {{"--report", "--session"}, true, false, 30, "", "--session"},  // a value is taken as is
       {{"--expect-all"}, true, true, 30, "", ""},
-      {{"--chatter-ms", "5", "--chatter-ms", "9", "--log", "a", "--log", "b"}, true, false, 9, "b", ""},
+      {{"--chatter-ms", "5", "--chatter-ms", "9", "--log", "a", "--log", "b"},
+       true,
+       false,
+       9,
+       "b",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

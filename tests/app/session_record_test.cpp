@@ -21,11 +21,11 @@ TEST(KeyNames, CodesHaveTheirInputEventNames) {
     const char* name;
   };
   const Case cases[] = {
-      {1, "KEY_ESC"},         {30, "KEY_A"},          {42, "KEY_LEFTSHIFT"}, {83, "KEY_KPDOT"},
-      {86, "KEY_102ND"},      {89, "KEY_RO"},         {96, "KEY_KPENTER"},   {99, "KEY_SYSRQ"},
-      {100, "KEY_RIGHTALT"},  {113, "KEY_MUTE"},      {117, "KEY_KPEQUAL"},  {124, "KEY_YEN"},
-      {125, "KEY_LEFTMETA"},  {127, "KEY_COMPOSE"},   {138, "KEY_HELP"},     {164, "KEY_PLAYPAUSE"},
-      {183, "KEY_F13"},       {194, "KEY_F24"},       {247, "KEY_RFKILL"},   {248, "KEY_MICMUTE"},
+      {1, "KEY_ESC"},        {30, "KEY_A"},        {42, "KEY_LEFTSHIFT"}, {83, "KEY_KPDOT"},
+      {86, "KEY_102ND"},     {89, "KEY_RO"},       {96, "KEY_KPENTER"},   {99, "KEY_SYSRQ"},
+      {100, "KEY_RIGHTALT"}, {113, "KEY_MUTE"},    {117, "KEY_KPEQUAL"},  {124, "KEY_YEN"},
+      {125, "KEY_LEFTMETA"}, {127, "KEY_COMPOSE"}, {138, "KEY_HELP"},     {164, "KEY_PLAYPAUSE"},
+      {183, "KEY_F13"},      {194, "KEY_F24"},     {247, "KEY_RFKILL"},   {248, "KEY_MICMUTE"},
   };
   for (const Case& c : cases) EXPECT_EQ(key_name(c.code), c.name) << c.code;
   for (const int unnamed : {0, 84, 195, 199, 249, -1}) {
@@ -77,7 +77,8 @@ TEST(SessionRecord, LogLinesGiveRelativeTimePlatformCodeAndHeldCount) {
   const KeyEvent a{KeyEventKind::down, 30, 38, 11234};
   EXPECT_EQ(log_line(s, shift, s.feed(shift)),
             R"({"t_ms":500,"event":"down","key":"KEY_LEFTSHIFT","code":50,"held":1})");
-  EXPECT_EQ(log_line(s, a, s.feed(a)), R"({"t_ms":1234,"event":"down","key":"KEY_A","code":38,"held":2})");
+  EXPECT_EQ(log_line(s, a, s.feed(a)),
+            R"({"t_ms":1234,"event":"down","key":"KEY_A","code":38,"held":2})");
   const KeyEvent again{KeyEventKind::repeat, 30, 38, 11734};
   EXPECT_EQ(log_line(s, again, s.feed(again)),
             R"({"t_ms":1734,"event":"repeat","key":"KEY_A","code":38,"held":2})");
@@ -93,10 +94,10 @@ TEST(SessionRecord, LogLinesGiveRelativeTimePlatformCodeAndHeldCount) {
 TEST(SessionRecord, ReportOfASmallSession) {
   Session s({30, 31, 32}, 25, 1000);
   const KeyEvent events[] = {
-      {KeyEventKind::down, 31, 39, 1100}, {KeyEventKind::down, 86, 94, 1110},
-      {KeyEventKind::up, 31, 39, 1200},   {KeyEventKind::down, 31, 39, 1210},
+      {KeyEventKind::down, 31, 39, 1100},   {KeyEventKind::down, 86, 94, 1110},
+      {KeyEventKind::up, 31, 39, 1200},     {KeyEventKind::down, 31, 39, 1210},
       {KeyEventKind::repeat, 31, 39, 1700}, {KeyEventKind::up, 31, 39, 1800},
-      {KeyEventKind::up, 86, 94, 1900},   {KeyEventKind::down, 30, 38, 2000},
+      {KeyEventKind::up, 86, 94, 1900},     {KeyEventKind::down, 30, 38, 2000},
       {KeyEventKind::up, 30, 38, 2100},
   };
   for (const KeyEvent& e : events) s.feed(e);

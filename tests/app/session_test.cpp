@@ -15,9 +15,15 @@ using platform::KeyEventKind;
 constexpr int kA = 30, kS = 31, kD = 32, kF = 33, k102nd = 86;
 const std::vector<int> kPicture = {kA, kS, kD, kF, 34, 35, 36, 37, 38, 39};
 
-KeyEvent down(int code, uint32_t t) { return {KeyEventKind::down, code, static_cast<unsigned>(code) + 8, t}; }
-KeyEvent up(int code, uint32_t t) { return {KeyEventKind::up, code, static_cast<unsigned>(code) + 8, t}; }
-KeyEvent repeat(int code, uint32_t t) { return {KeyEventKind::repeat, code, static_cast<unsigned>(code) + 8, t}; }
+KeyEvent down(int code, uint32_t t) {
+  return {KeyEventKind::down, code, static_cast<unsigned>(code) + 8, t};
+}
+KeyEvent up(int code, uint32_t t) {
+  return {KeyEventKind::up, code, static_cast<unsigned>(code) + 8, t};
+}
+KeyEvent repeat(int code, uint32_t t) {
+  return {KeyEventKind::repeat, code, static_cast<unsigned>(code) + 8, t};
+}
 
 TEST(Session, AutoRepeatIsNeitherAPressNorChatter) {
   Session s(kPicture, 30, 0);

@@ -233,9 +233,9 @@ class SessionGui : public ::testing::Test {
     size_t differ = 0, first = 0;
     for (size_t i = 0; i < got.pixels.size() && i < expected.pixels.size(); ++i)
       if (got.pixels[i] != expected.pixels[i] && differ++ == 0) first = i;
-    return ::testing::AssertionFailure() << "the read-outs do not show " << upper << " / " << lower
-                                         << ": " << differ << " pixels differ, the first at "
-                                         << first % 200 << "," << first / 200;
+    return ::testing::AssertionFailure()
+           << "the read-outs do not show " << upper << " / " << lower << ": " << differ
+           << " pixels differ, the first at " << first % 200 << "," << first / 200;
   }
 
   void tap(const KeySpec& key) { app_.tap(x_keycode(key)); }
@@ -300,10 +300,11 @@ TEST_F(SessionGui, EightKeysHeldTogetherAreTheMostHeld) {
   ASSERT_TRUE(wait_log(16));
   EXPECT_TRUE(wait_readouts("tested 8/106", "most held 8"));
   EXPECT_EQ(close_and_wait(), 0);
-  EXPECT_EQ(python_json(report_,
-                        "print(doc['max_held'], ' '.join(doc['max_held_keys']), len(doc['tested']))",
-                        false),
-            "8 KEY_A KEY_S KEY_D KEY_F KEY_G KEY_H KEY_J KEY_K 8\n");
+  EXPECT_EQ(
+      python_json(report_,
+                  "print(doc['max_held'], ' '.join(doc['max_held_keys']), len(doc['tested']))",
+                  false),
+      "8 KEY_A KEY_S KEY_D KEY_F KEY_G KEY_H KEY_J KEY_K 8\n");
 }
 
 // XTEST input is stamped with the server's time when it arrives, so the gaps
@@ -317,8 +318,8 @@ TEST_F(SessionGui, APressSoonAfterTheReleaseIsChatterAndOne300MsLaterIsNot) {
   auto release_then_wait = [&](uint32_t gap_ms) {
     app_.key(code, false);
     const uint32_t released = platform::event_time_now();
-    ASSERT_TRUE(xtest::wait_until(
-        [&] { return platform::event_time_now() - released >= gap_ms; }, 10000));
+    ASSERT_TRUE(
+        xtest::wait_until([&] { return platform::event_time_now() - released >= gap_ms; }, 10000));
   };
   app_.key(code, true);
   release_then_wait(1);
@@ -356,7 +357,9 @@ TEST_F(SessionGui, AutoRepeatIsNeitherAPressNorChatterAndKeycode94IsOffThePictur
   EXPECT_TRUE(repeated);
   app_.tap(94);
   ASSERT_TRUE(xtest::wait_until(
-      [&] { return log_lines().size() > 2 && log_lines().back().find("KEY_102ND") != std::string::npos; },
+      [&] {
+        return log_lines().size() > 2 && log_lines().back().find("KEY_102ND") != std::string::npos;
+      },
       10000));
   EXPECT_EQ(close_and_wait(), 0);
   EXPECT_EQ(python_json(report_,
@@ -367,14 +370,15 @@ TEST_F(SessionGui, AutoRepeatIsNeitherAPressNorChatterAndKeycode94IsOffThePictur
             "0.1.2.14 106 {'KEY_A': 1, 'KEY_102ND': 1} [] ['KEY_102ND'] 106 True\n");
   // down, repeats, up for A; down and up for the ISO key; every line holds
   // all five fields, times never go back, held counts follow.
-  EXPECT_EQ(python_json(log_,
-                        "ev = [l['event'] for l in lines]\n"
-                        "ok = all(sorted(l) == ['code', 'event', 'held', 'key', 't_ms'] for l in lines)\n"
-                        "ok = ok and all(a['t_ms'] <= b['t_ms'] for a, b in zip(lines, lines[1:]))\n"
-                        "print(ok, ev[0], set(ev[1:-3]), ev[-3:], [l['held'] for l in lines[-3:]],\n"
-                        "      lines[0]['code'], lines[-1]['code'], lines[-1]['key'])",
-                        true),
-            "True down {'repeat'} ['up', 'down', 'up'] [0, 1, 0] 38 94 KEY_102ND\n");
+  EXPECT_EQ(
+      python_json(log_,
+                  "ev = [l['event'] for l in lines]\n"
+                  "ok = all(sorted(l) == ['code', 'event', 'held', 'key', 't_ms'] for l in lines)\n"
+                  "ok = ok and all(a['t_ms'] <= b['t_ms'] for a, b in zip(lines, lines[1:]))\n"
+                  "print(ok, ev[0], set(ev[1:-3]), ev[-3:], [l['held'] for l in lines[-3:]],\n"
+                  "      lines[0]['code'], lines[-1]['code'], lines[-1]['key'])",
+                  true),
+      "True down {'repeat'} ['up', 'down', 'up'] [0, 1, 0] 38 94 KEY_102ND\n");
 }
 
 TEST_F(SessionGui, ExpectAllExitsWithOneUntilEveryKeyWasTestedAndAClickStartsOver) {
@@ -422,8 +426,14 @@ TEST(SessionCommandLine, HelpAndVersionPrintAndExitWithoutADisplay) {
 
 TEST(SessionCommandLine, ABadCommandLineExitsWithTwoAndOneLineNamingIt) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--chatter-ms", "0"}, {"--chatter-ms", "501"}, {"--chatter-ms", "x"},
-      {"--log"},   {"--report="},         {"stray"},               {"--session", "--help=1"},
+      {"--bogus"},
+      {"--chatter-ms", "0"},
+      {"--chatter-ms", "501"},
+      {"--chatter-ms", "x"},
+      {"--log"},
+      {"--report="},
+      {"stray"},
+      {"--session", "--help=1"},
   };
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(args.back());

@@ -30,9 +30,9 @@ constexpr int kEvdevToX = 8;
 
 KeyListener listener = nullptr;
 void* listener_data = nullptr;
-std::bitset<256> keys_down;       // by X keycode, as reported to the listener
+std::bitset<256> keys_down;        // by X keycode, as reported to the listener
 std::array<Time, 256> released{};  // time of each keycode's latest reported release
-Time latest_time = 0;             // of the latest key event
+Time latest_time = 0;              // of the latest key event
 
 struct PendingRelease {
   bool waiting = false;

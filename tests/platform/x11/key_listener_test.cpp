@@ -66,7 +66,8 @@ class X11KeyListener : public ::testing::Test {
   }
 
   static void fake_key(int evdev, bool down) {
-    XTestFakeKeyEvent(fl_display, static_cast<unsigned>(evdev + 8), down ? True : False, CurrentTime);
+    XTestFakeKeyEvent(fl_display, static_cast<unsigned>(evdev + 8), down ? True : False,
+                      CurrentTime);
     XFlush(fl_display);
   }
 
@@ -147,10 +148,10 @@ TEST_F(X11KeyListener, AReleaseAndAPressWithOneTimeStampAreARepeat) {
   queue({{KeyRelease, 1700}, {KeyPress, 1701}, {KeyRelease, 1702}});
   ASSERT_TRUE(pump_until_events(7));
   Fl::wait(0.0);
-  EXPECT_EQ(kinds(), (std::vector<KeyEventKind>{KeyEventKind::down, KeyEventKind::repeat,
-                                                KeyEventKind::up, KeyEventKind::repeat,
-                                                KeyEventKind::up, KeyEventKind::down,
-                                                KeyEventKind::up}));
+  EXPECT_EQ(kinds(),
+            (std::vector<KeyEventKind>{KeyEventKind::down, KeyEventKind::repeat, KeyEventKind::up,
+                                       KeyEventKind::repeat, KeyEventKind::up, KeyEventKind::down,
+                                       KeyEventKind::up}));
   const uint32_t times[] = {1000, 1500, 1600, 1600, 1700, 1701, 1702};
   for (size_t i = 0; i < events_.size() && i < 7; ++i) EXPECT_EQ(events_[i].time, times[i]);
 }
