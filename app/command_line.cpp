@@ -18,7 +18,8 @@ const OptionRow kOptions[] = {
      "write one JSON object per key event and line to FILE (- for standard output); implies "
      "--session"},
     {"--report", "FILE",
-     "write the session report as JSON to FILE when the window closes (- for standard output); "
+     "write the session report as JSON to FILE when the window closes or the program is "
+     "interrupted (- for standard output); "
      "implies --session"},
     {"--expect-all", nullptr,
      "exit with status 1 unless every key of the picture was tested; implies --session"},

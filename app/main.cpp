@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
   }
   window->show();
   platform::set_window_icons(window);
-  if (session) session->start();
+  if (session) {
+    platform::close_on_termination(window);  // the report is written all the same
+    session->start();
+  }
   run_polling_loop(window, session == nullptr);
   if (!session) return 0;
   const int status = session->finish(&error);

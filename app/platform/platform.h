@@ -47,6 +47,11 @@ void set_key_listener(KeyListener listener, void* data);
 // The window system's time now, on the clock of KeyEvent::time.
 uint32_t event_time_now();
 
+// From now on a request to terminate (SIGINT, SIGTERM, SIGHUP) hides the
+// window instead of ending the program at once, so it ends as when the window
+// is closed. Nothing on Windows.
+void close_on_termination(Fl_Window* window);
+
 // Lets the program's text output (--help, messages) reach the console it was
 // started from: on Windows a GUI program has none of its own. Does nothing
 // elsewhere, or when the output is redirected.

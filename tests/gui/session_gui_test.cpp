@@ -20,6 +20,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -409,6 +410,18 @@ TEST_F(SessionGui, ExpectAllExitsWithZeroWhenEveryKeyWasTested) {
   EXPECT_EQ(python_json(report_, "print(len(doc['tested']), doc['untested'], len(doc['presses']))",
                         false),
             "106 [] 106\n");
+}
+
+// Ctrl+C in the terminal ends the session as the close button does.
+TEST_F(SessionGui, AnInterruptEndsTheSessionWithItsReport) {
+  start({});
+  tap(key_labelled("A", 87));
+  ASSERT_TRUE(wait_log(2));
+  ASSERT_EQ(kill(app_.pid(), SIGINT), 0);
+  int exit_code = -1;
+  ASSERT_TRUE(app_.wait_exit(10000, &exit_code));
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(python_json(report_, "print(doc['presses'])", false), "{'KEY_A': 1}\n");
 }
 
 // ---- the command line ------------------------------------------------------
