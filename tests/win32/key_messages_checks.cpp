@@ -80,6 +80,8 @@ void check_decoding() {
       {"Menu", key_message(WM_KEYDOWN, VK_APPS, 0x5D, kExtended), KeyEventKind::down, 127, 0xE05D},
       {"ISO key beside left Shift", key_message(WM_KEYDOWN, VK_OEM_102, 0x56, 0), KeyEventKind::down, 86, 0x56},
       {"F12", key_message(WM_KEYDOWN, VK_F12, 0x58, 0), KeyEventKind::down, 88, 0x58},
+      {"keypad \"=\"", key_message(WM_KEYDOWN, VK_CLEAR, 0x59, 0), KeyEventKind::down, 117, 0x59},
+      {"F13", key_message(WM_KEYDOWN, VK_F13, 0x64, 0), KeyEventKind::down, 183, 0x64},
       {"F17 (not Page Up)", key_message(WM_KEYDOWN, VK_F17, 0x68, 0), KeyEventKind::down, 187, 0x68},
       {"Escape", key_message(WM_KEYDOWN, VK_ESCAPE, 0x01, 0), KeyEventKind::down, 1, 0x01},
   };
@@ -127,6 +129,12 @@ void check_altgr() {
        false},
       {"left Ctrl, then A at once", control_down, key_message(WM_KEYDOWN, 'A', 0x1E, 0, 500), false},
   };
+  check(platform::may_be_altgr_control(control_down) && platform::may_be_altgr_control(control_up),
+        "a left Ctrl may be AltGr's");
+  check(!platform::may_be_altgr_control(key_message(WM_KEYDOWN, VK_CONTROL, 0x1D, kExtended)) &&
+            !platform::may_be_altgr_control(key_message(WM_KEYDOWN, 'A', 0x1E, 0)) &&
+            !platform::may_be_altgr_control(key_message(WM_CHAR, VK_CONTROL, 0x1D, 0)),
+        "a right Ctrl, another key or a character message may not");
   for (const auto& c : cases)
     check(platform::is_altgr_control(c.control, c.next) == c.fake,
           std::string(c.what) + (c.fake ? ": the Ctrl is AltGr's" : ": the Ctrl is a real key"));

@@ -106,9 +106,12 @@ bool decode_key_message(const KeyMessage& message, KeyEvent* event) {
   return true;
 }
 
+bool may_be_altgr_control(const KeyMessage& message) {
+  return is_key_message(message.message) && message.wparam == kVkControl && !extended(message.lparam);
+}
+
 bool is_altgr_control(const KeyMessage& control, const KeyMessage& next) {
-  return is_key_message(control.message) && control.wparam == kVkControl && !extended(control.lparam) &&
-         is_key_message(next.message) && next.wparam == kVkMenu && extended(next.lparam) &&
+  return may_be_altgr_control(control) && is_key_message(next.message) && next.wparam == kVkMenu && extended(next.lparam) &&
          is_down_message(next.message) == is_down_message(control.message) && next.time == control.time;
 }
 

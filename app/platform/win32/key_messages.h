@@ -29,9 +29,13 @@ struct KeyMessage {
 // *event untouched, for any other message.
 bool decode_key_message(const KeyMessage& message, KeyEvent* event);
 
+// True for a key message of the left Ctrl (a non-extended VK_CONTROL), which
+// may be the one that Windows sends in front of AltGr.
+bool may_be_altgr_control(const KeyMessage& message);
+
 // True when `control` is the left Ctrl that Windows sends in front of AltGr:
-// a non-extended VK_CONTROL key message followed, with the same time stamp,
-// by the extended VK_MENU (right Alt) message of the same direction.
+// a left Ctrl key message followed, with the same time stamp, by the extended
+// VK_MENU (right Alt) message of the same direction.
 bool is_altgr_control(const KeyMessage& control, const KeyMessage& next);
 
 }  // namespace platform
