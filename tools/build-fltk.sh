@@ -17,7 +17,8 @@
 #
 # Cached: when PREFIX already holds an install made from an archive with the
 # same checksum for the same target, nothing is done. Afterwards the tester is
-# configured with -DFLTK_DIR=PREFIX/share/fltk.
+# configured with -DFLTK_DIR=PREFIX/share/fltk (mingw: PREFIX/CMake). FLTK's
+# licence is installed as PREFIX/share/doc/fltk/COPYING.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -41,7 +42,7 @@ archive=${FLTK_ARCHIVE:-$(default_archive)}
 # The stamp records the archive's checksum, the target and the options below
 # (bump the last field when they change).
 stamp="$prefix/.tastomat-fltk-stamp"
-want="$(sha256sum "$archive" | cut -d' ' -f1) $target options-1"
+want="$(sha256sum "$archive" | cut -d' ' -f1) $target options-2"
 if [[ -f $stamp && "$(cat "$stamp")" == "$want" ]]; then
   echo "build-fltk.sh: $prefix already holds FLTK from $(basename "$archive") ($target)"
   exit 0
@@ -87,5 +88,7 @@ cmake -S "$src" -B "$work/build" "${options[@]}" >"$work/configure.log" \
 cmake --build "$work/build" -j "${JOBS:-$(nproc)}" >"$work/build.log" \
   || { tail -n 50 "$work/build.log" >&2; exit 1; }
 cmake --install "$work/build" >/dev/null
+# FLTK's licence, for the programs that link it statically.
+install -D -m 644 "$src/COPYING" "$prefix/share/doc/fltk/COPYING"
 echo "$want" >"$stamp"
 echo "build-fltk.sh: FLTK from $(basename "$archive") ($target) installed in $prefix"

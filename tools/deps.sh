@@ -13,7 +13,7 @@ declare -A GROUPS_=(
   [fuzz]="clang-14 libclang-rt-14-dev"
   [corpus]="imagemagick python3-pil"
   [pictures]="imagemagick fonts-dejavu-core python3"
-  [win]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64"
+  [win]="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis"
 )
 
 want=()

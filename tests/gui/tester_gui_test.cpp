@@ -1,69 +1,27 @@
 // The keyboard tester end to end on a real X server: real key input through
 // XTEST, the window's pixels read back.
 #include <gtest/gtest.h>
-// After the test framework: Xlib's macros (which fl_draw.H pulls in) would
-// break its headers.
-#include "key_map.h"
-#include "support/x11_app.h"
+// After the test framework: Xlib's macros would break its headers.
+#include "support/tester_screen.h"
 
-#include <FL/fl_draw.H>
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
-#include <array>
-#include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
 
 using xtest::Snapshot;
-using xtest::XApp;
 
-// X keycode (evdev code + 8) of each key button's physical key on a standard
-// US PC keyboard, in the order of the key table.
-constexpr std::array<unsigned, kKeyCount> kPhysicalKeycodes = {
-    9,   67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  95,  96,  107, 78,  127,  // Esc F1-F12 ...
-    49,  10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,             // ` 1-0 - = BS
-    118, 110, 112, 77,  106, 63,  82,                                                // Ins .. KP-
-    23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  51,             // Tab Q-P [ ] \ .
-    119, 115, 117, 79,  80,  81,  86,                                                // Del .. KP+
-    66,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  48,  36,  83,  84,  85,   // Caps A-L ; ' Enter KP4-6
-    50,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  111, 87,  88,  89,  104,  // Shift Z-/ ...
-    37,  133, 64,  65,  108, 134, 135, 105, 113, 116, 114, 90,  91,                  // bottom row
-    146, 125,                                                                        // Help, KP=
-};
+using tester_screen::indicator_index;
+using tester_screen::key_index;
+using tester_screen::key_lit;
+using tester_screen::kPhysicalKeycodes;
+using tester_screen::probe_x;
+using tester_screen::probe_y;
 
-uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
-
-uint32_t idle_rgb(const KeySpec& key) { return key.colour == 0 ? 0x696969u : rgb(key.colour); }
-uint32_t held_rgb(const KeySpec& key) {
-  return rgb(fl_color_average(key.colour == 0 ? 0x69696900u : key.colour, FL_WHITE, 0.67f));
-}
-
-constexpr uint32_t kIndicatorIdle = 0x336633;
-constexpr uint32_t kIndicatorLit = 0x769876;
-
-// Inside the fill, clear of outline and label.
-int probe_x(int x) { return x + 3; }
-int probe_y(int y) { return y + 3; }
-
-size_t key_index(const char* label, int x) {
-  for (size_t i = 0; i < kKeyCount; ++i)
-    if (std::string(kKeys[i].label) == label && kKeys[i].x == x) return i;
-  ADD_FAILURE() << "no key " << label << " at x " << x;
-  return 0;
-}
-
-size_t indicator_index(const char* label) {
-  for (size_t i = 0; i < kIndicatorCount; ++i)
-    if (std::string(kIndicators[i].label) == label) return i;
-  ADD_FAILURE() << "no indicator " << label;
-  return 0;
-}
-
-class TesterGui : public ::testing::Test {
+class TesterGui : public tester_screen::TesterTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app_.start(TASTOMAT_BIN, "tstmwin")) << app_.error();
@@ -71,66 +29,11 @@ class TesterGui : public ::testing::Test {
     ASSERT_TRUE(app_.focus());
     ASSERT_TRUE(settle()) << "the window never showed its keys";
   }
-
-  bool key_lit(const Snapshot& shot, size_t i) const {
-    return shot.at(probe_x(kKeys[i].x), probe_y(kKeys[i].y)) == held_rgb(kKeys[i]);
-  }
-
-  bool wait_key(size_t i, bool lit, int timeout_ms = 10000) {
-    const KeySpec& key = kKeys[i];
-    return app_.wait_pixel(probe_x(key.x), probe_y(key.y), lit ? held_rgb(key) : idle_rgb(key),
-                           timeout_ms);
-  }
-
-  bool wait_indicator(size_t i, bool lit) {
-    const IndicatorSpec& s = kIndicators[i];
-    return app_.wait_pixel(probe_x(s.x), probe_y(s.y), lit ? kIndicatorLit : kIndicatorIdle);
-  }
-
-  // Proves that the tester has handled and drawn every event sent so far: a
-  // marker key is pressed and released and both are waited for on screen. The
-  // marker is F12, or F11 while F12 is the key under test.
-  ::testing::AssertionResult settle(unsigned busy_keycode = 0) {
-    const size_t marker = busy_keycode == kPhysicalKeycodes[12] ? 11 : 12;
-    app_.key(kPhysicalKeycodes[marker], true);
-    if (!wait_key(marker, true)) return ::testing::AssertionFailure() << "marker never lit";
-    app_.key(kPhysicalKeycodes[marker], false);
-    if (!wait_key(marker, false)) return ::testing::AssertionFailure() << "marker never cleared";
-    return ::testing::AssertionSuccess();
-  }
-
-  // Every key button: which of them show their held colour. Fails on a pixel
-  // that is neither colour.
-  std::vector<size_t> lit_keys() {
-    const Snapshot shot = app_.grab();
-    std::vector<size_t> lit;
-    for (size_t i = 0; i < kKeyCount; ++i) {
-      const uint32_t p = shot.at(probe_x(kKeys[i].x), probe_y(kKeys[i].y));
-      if (p == held_rgb(kKeys[i])) {
-        lit.push_back(i);
-      } else {
-        EXPECT_EQ(p, idle_rgb(kKeys[i])) << "key " << i << " '" << kKeys[i].label << "'";
-      }
-    }
-    return lit;
-  }
-
-  XApp app_;
 };
 
 TEST_F(TesterGui, WindowTitleClassAndFixedSize) {
-  EXPECT_EQ(app_.title(), std::string("Orvek's TASTOMAT !, ver ") + TASTOMAT_VERSION);
+  expect_title_and_fixed_size();
   EXPECT_EQ(app_.wm_instance(), "tstmwin");
-  int w = 0, h = 0;
-  ASSERT_TRUE(app_.size(&w, &h));
-  EXPECT_EQ(w, 940);
-  EXPECT_EQ(h, 395);
-  int min_w = 0, min_h = 0, max_w = 0, max_h = 0;
-  ASSERT_TRUE(app_.size_limits(&min_w, &min_h, &max_w, &max_h));
-  EXPECT_EQ(min_w, 940);
-  EXPECT_EQ(max_w, 940);
-  EXPECT_EQ(min_h, 395);
-  EXPECT_EQ(max_h, 395);
 }
 
 TEST_F(TesterGui, HeldKeyShowsPressedColourUntilReleased) {
@@ -162,61 +65,26 @@ TEST_F(TesterGui, MainAndKeypadMinusLightIndependently) {
 // Every keycode of the server's keymap, one at a time: a physical key of the
 // table lights its own button and nothing else; any other key lights nothing.
 TEST_F(TesterGui, EveryKeycodeLightsExactlyItsOwnButton) {
-  int min_code = 0, max_code = 0;
-  XDisplayKeycodes(app_.display(), &min_code, &max_code);
-  int per_code = 0;
-  KeySym* map = XGetKeyboardMapping(app_.display(), static_cast<KeyCode>(min_code),
-                                    max_code - min_code + 1, &per_code);
-  ASSERT_NE(map, nullptr);
-  int swept = 0;
-  for (int code = min_code; code <= max_code; ++code) {
-    bool has_symbol = false;
-    for (int j = 0; j < per_code; ++j)
-      has_symbol = has_symbol || map[(code - min_code) * per_code + j] != NoSymbol;
-    std::vector<size_t> expected;
-    for (size_t i = 0; i < kKeyCount; ++i)
-      if (kPhysicalKeycodes[i] == static_cast<unsigned>(code)) expected.push_back(i);
-    if (!has_symbol && expected.empty()) continue;
-    ++swept;
-    app_.key(static_cast<unsigned>(code), true);
-    ASSERT_TRUE(settle(static_cast<unsigned>(code))) << "keycode " << code;
-    EXPECT_EQ(lit_keys(), expected) << "keycode " << code;
-    app_.key(static_cast<unsigned>(code), false);
+  const std::vector<unsigned> keycodes = tester_screen::keycodes_to_sweep(app_.display());
+  for (const unsigned code : keycodes) {
+    app_.key(code, true);
+    ASSERT_TRUE(settle(code)) << "keycode " << code;
+    EXPECT_EQ(lit_keys(), tester_screen::buttons_of(code)) << "keycode " << code;
+    app_.key(code, false);
   }
-  XFree(map);
   ASSERT_TRUE(settle());
   EXPECT_TRUE(lit_keys().empty());
-  EXPECT_GE(swept, static_cast<int>(kKeyCount));
+  EXPECT_GE(keycodes.size(), kKeyCount);
   app_.clear_locks();
 }
 
 // Modifier and lock indicators follow the key event that changes them, without
 // waiting for a later event.
 TEST_F(TesterGui, IndicatorsShowTheStateAfterEachKeyEvent) {
-  struct Case {
-    unsigned keycode;
-    const char* indicator;
-    bool locking;
-  };
-  const Case cases[] = {
+  expect_indicators_follow({
       {50, "shift ", false}, {62, "shift ", false}, {37, "ctrl", false}, {64, "alt", false},
       {133, "meta ", false}, {66, "lock ", true},   {77, "num", true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.indicator);
-    const size_t i = indicator_index(c.indicator);
-    ASSERT_TRUE(wait_indicator(i, false));
-    app_.key(c.keycode, true);
-    EXPECT_TRUE(wait_indicator(i, true));
-    app_.key(c.keycode, false);
-    EXPECT_TRUE(wait_indicator(i, c.locking));
-    if (c.locking) {
-      app_.key(c.keycode, true);
-      EXPECT_TRUE(wait_indicator(i, true));
-      app_.key(c.keycode, false);
-      EXPECT_TRUE(wait_indicator(i, false));
-    }
-  }
+  });
 }
 
 constexpr unsigned kScrollLockKeycode = 78;

@@ -94,16 +94,13 @@ bool XApp::start(const std::string& path, const std::vector<std::string>& args,
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
+    execvp(path.c_str(), argv.data());
     _exit(127);
   }
   const bool found = wait_until(
       [&] {
         window_ = find_window(wm_class);
-        if (window_ == 0) return false;
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display_, window_, &attributes) &&
-               attributes.map_state == IsViewable;
+        return window_ != 0;
       },
       timeout_ms);
   if (!found) error_ = "no mapped window of class " + wm_class + " from " + path;
@@ -123,7 +120,12 @@ XWindow XApp::find_window(const std::string& wm_class) const {
                        (hint.res_class != nullptr && wm_class == hint.res_class);
     if (hint.res_name != nullptr) XFree(hint.res_name);
     if (hint.res_class != nullptr) XFree(hint.res_class);
-    if (!match) continue;
+    // A program may own unmapped helper windows of its class too (wine's
+    // input method window).
+    XWindowAttributes attributes{};
+    if (!match || !XGetWindowAttributes(display_, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
     const long pid = window_pid(display_, children[i]);
     if (pid < 0 || pid == pid_) found = children[i];
   }
@@ -131,9 +133,39 @@ XWindow XApp::find_window(const std::string& wm_class) const {
   return found;
 }
 
+// A window manager's message with one of the WM_PROTOCOLS the window takes
+// part in.
+bool XApp::send_protocol(const char* protocol) const {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, protocol, False));
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(display_, window_, False, NoEventMask, &event);
+  XFlush(display_);
+  return sent != 0;
+}
+
+bool XApp::takes_part_in(const char* protocol) const {
+  const Atom wanted = XInternAtom(display_, protocol, False);
+  Atom* protocols = nullptr;
+  int count = 0;
+  bool found = false;
+  if (XGetWMProtocols(display_, window_, &protocols, &count)) {
+    for (int i = 0; i < count; ++i) found = found || protocols[i] == wanted;
+    XFree(protocols);
+  }
+  return found;
+}
+
 bool XApp::focus() {
   XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
   XSync(display_, False);
+  // Programs that ask for WM_TAKE_FOCUS (wine's windows) take the focus
+  // themselves when the window manager offers it.
+  if (takes_part_in("WM_TAKE_FOCUS")) send_protocol("WM_TAKE_FOCUS");
   return wait_until(
       [&] {
         Window focused = 0;
@@ -255,18 +287,7 @@ bool XApp::reap(bool block) {
 
 bool XApp::alive() { return !reap(false); }
 
-bool XApp::request_close() {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window_;
-  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const Status sent = XSendEvent(display_, window_, False, NoEventMask, &event);
-  XFlush(display_);
-  return sent != 0;
-}
+bool XApp::request_close() { return send_protocol("WM_DELETE_WINDOW"); }
 
 bool XApp::wait_exit(int timeout_ms, int* exit_code) {
   if (!wait_until([&] { return reap(false); }, timeout_ms)) return false;

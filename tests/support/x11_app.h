@@ -45,7 +45,9 @@ class XApp {
   // whose WM_CLASS instance or class is `wm_class` (and whose _NET_WM_PID, when
   // set, is the child). False with `error()` set on failure.
   bool start(const std::string& path, const std::string& wm_class, int timeout_ms = 10000);
-  // The same with command-line arguments for the program.
+  // The same with command-line arguments for the program; a `path` without a
+  // slash is looked up in PATH (such as wine, with the Windows program as its
+  // argument).
   bool start(const std::string& path, const std::vector<std::string>& args,
              const std::string& wm_class, int timeout_ms = 10000);
   const std::string& error() const { return error_; }
@@ -54,7 +56,8 @@ class XApp {
   XWindow window() const { return window_; }
   pid_t pid() const { return pid_; }
 
-  // Gives the window the keyboard focus (no window manager does it here).
+  // Gives the window the keyboard focus, as a window manager would (there is
+  // none here).
   bool focus();
 
   // XTEST input; each call is flushed to the server at once.
@@ -91,6 +94,8 @@ class XApp {
 
  private:
   XWindow find_window(const std::string& wm_class) const;
+  bool takes_part_in(const char* protocol) const;
+  bool send_protocol(const char* protocol) const;
   // Collects the child's status once it has ended; true when it has.
   bool reap(bool block);
 

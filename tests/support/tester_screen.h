@@ -1,0 +1,83 @@
+// The keyboard tester's window as a GUI test sees it: the X keycode of each
+// key button's physical key, the colours of idle and held keys and of the
+// indicators, and waits on what the window shows. Shared by the tests of the
+// Linux program and of the Windows program under wine.
+#ifndef TESTS_SUPPORT_TESTER_SCREEN_H
+#define TESTS_SUPPORT_TESTER_SCREEN_H
+
+#include <gtest/gtest.h>
+
+#include "key_map.h"
+#include "support/x11_app.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace tester_screen {
+
+// X keycode (evdev code + 8) of each key button's physical key on a standard
+// US PC keyboard, in the order of the key table.
+extern const std::array<unsigned, kKeyCount> kPhysicalKeycodes;
+
+// The point of a button at (x, y) whose colour tells its state: inside the
+// fill, clear of outline and label.
+int probe_x(int x);
+int probe_y(int y);
+
+// Index of the key labelled `label` at `x`, of the indicator labelled `label`.
+size_t key_index(const char* label, int x);
+size_t indicator_index(const char* label);
+
+// The key buttons whose physical key has X keycode `keycode`.
+std::vector<size_t> buttons_of(unsigned keycode);
+
+// Every keycode of the server's keymap that has a symbol or a key button, in
+// order: what a sweep over the whole keyboard presses.
+std::vector<unsigned> keycodes_to_sweep(Display* display);
+
+// A modifier or lock key and the indicator it lights; a locking key's
+// indicator stays lit until the next press.
+struct IndicatorCase {
+  unsigned keycode;
+  const char* indicator;
+  bool locking;
+};
+
+// Whether the key button shows its held colour in `shot`.
+bool key_lit(const xtest::Snapshot& shot, size_t i);
+
+// A test of the tester's window through `app_`, which the derived fixture
+// starts in its SetUp.
+class TesterTest : public ::testing::Test {
+ protected:
+  // Releases every key still held in the X server, so that a failed test
+  // leaves no key down for the next one.
+  void TearDown() override;
+
+  // Waits until the key button (indicator) shows its held (lit) or idle colour.
+  bool wait_key(size_t i, bool lit, int timeout_ms = 10000) const;
+  bool wait_indicator(size_t i, bool lit) const;
+
+  // Proves that the tester has handled and drawn every event sent so far: a
+  // marker key is pressed and released and both are waited for on screen. The
+  // marker is F12, or F11 while F12 is the key under test (`busy_keycode`).
+  ::testing::AssertionResult settle(unsigned busy_keycode = 0);
+
+  // Every key button that shows its held colour. Fails the test on a pixel
+  // that is neither colour.
+  std::vector<size_t> lit_keys() const;
+
+  // The title with the version, 940x395, and a window manager may not resize.
+  void expect_title_and_fixed_size() const;
+
+  // Each indicator follows its key's events, each change shown without
+  // waiting for a later event.
+  void expect_indicators_follow(const std::vector<IndicatorCase>& cases);
+
+  xtest::XApp app_;
+};
+
+}  // namespace tester_screen
+
+#endif

@@ -1,0 +1,212 @@
+// The Windows program (tastomat.exe) under wine on a real X server, driven
+// with raw keycodes through XTEST and read back from its pixels, as the
+// Linux program's GUI tests do: wine turns the X keys into Windows keyboard
+// messages with their scan codes.
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros would break its headers.
+#include "support/tester_screen.h"
+#include "support/wm_icons.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tester_screen::indicator_index;
+using tester_screen::key_index;
+using tester_screen::kPhysicalKeycodes;
+
+constexpr unsigned kNumLockKeycode = 77;
+constexpr unsigned kLeftShiftKeycode = 50;
+constexpr unsigned kLeftCtrlKeycode = 37;
+constexpr unsigned kRightAltKeycode = 108;
+
+// Wine's first start in a fresh prefix sets the prefix up.
+constexpr int kStartTimeoutMs = 120000;
+
+// The program under test: the built one, or the one that TASTOMAT_WINE_EXE
+// names (such as the installed copy).
+std::string program_under_test() {
+  const char* chosen = std::getenv("TASTOMAT_WINE_EXE");
+  return chosen != nullptr && *chosen != 0 ? chosen : TASTOMAT_EXE;
+}
+
+class WineTester : public tester_screen::TesterTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app_.start("wine", {program_under_test()}, "tastomat.exe", kStartTimeoutMs)) << app_.error();
+    app_.clear_locks();
+    ASSERT_TRUE(app_.focus());
+    ASSERT_TRUE(settle()) << "the window never showed its keys";
+  }
+
+  // Switches Num Lock with its key and waits for the "num" indicator.
+  ::testing::AssertionResult set_num_lock(bool on) {
+    const size_t num = indicator_index("num");
+    if (!wait_indicator(num, !on)) return ::testing::AssertionFailure() << "Num Lock is not " << (on ? "off" : "on");
+    app_.tap(kNumLockKeycode);
+    if (!wait_indicator(num, on)) return ::testing::AssertionFailure() << "Num Lock did not switch";
+    return settle();
+  }
+};
+
+TEST_F(WineTester, TitleFixedSizeAndIcons) {
+  expect_title_and_fixed_size();
+  // WM_SETICON's big and small icons, as wine hands them to X.
+  EXPECT_EQ(xtest::wm_icon_sizes(app_.window()), (std::vector<std::string>{"128x128", "16x16"}));
+}
+
+// Keys whose scan code wine derives from their X keysym otherwise than a PC
+// keyboard sends it, and the button (or none) that the scan code wine sends
+// stands for.
+const struct {
+  unsigned keycode;
+  const char* label;  // null: no button
+  int x;
+} kWineScanCodes[] = {
+    {125, nullptr, 0},   // keypad "=": F13's 0x64 instead of 0x59
+    {129, ".", 845},     // the second keypad decimal key: 0x53, the first one's
+    {146, "Alt ", 135},  // Help (no PC scan code): 0x38, left Alt's
+    {218, "PrtSc", 625}, // a second Print key: Print Screen's E0 37
+};
+
+// Every keycode of the server's keymap, one at a time, with Num Lock off and
+// on: a physical key of the table lights its own button and nothing else; any
+// other key lights nothing (keys that wine gives other scan codes: above).
+class WineSweep : public WineTester, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::vector<size_t> expected_buttons(unsigned keycode) const {
+    for (const auto& odd : kWineScanCodes)
+      if (odd.keycode == keycode)
+        return odd.label == nullptr ? std::vector<size_t>{} : std::vector<size_t>{key_index(odd.label, odd.x)};
+    return tester_screen::buttons_of(keycode);
+  }
+};
+
+TEST_P(WineSweep, EveryKeycodeLightsExactlyItsOwnButton) {
+  const bool num_lock = GetParam();
+  if (num_lock) {
+    ASSERT_TRUE(set_num_lock(true));
+  }
+  const std::vector<unsigned> keycodes = tester_screen::keycodes_to_sweep(app_.display());
+  for (const unsigned code : keycodes) {
+    app_.key(code, true);
+    ASSERT_TRUE(settle(code)) << "keycode " << code;
+    EXPECT_EQ(lit_keys(), expected_buttons(code))
+        << "keycode " << code << (num_lock ? ", Num Lock on" : ", Num Lock off");
+    app_.key(code, false);
+    // Num Lock's own key switched the lock: switch it back.
+    if (code == kNumLockKeycode) app_.tap(kNumLockKeycode);
+  }
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(lit_keys().empty());
+  EXPECT_TRUE(wait_indicator(indicator_index("num"), num_lock));
+  EXPECT_GE(keycodes.size(), kKeyCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(NumLock, WineSweep, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+// With Shift held the keypad keys send the editing keys' virtual-key codes
+// (with Num Lock on) or keep them (off); each still lights its own button.
+TEST_F(WineTester, ShiftWithTheKeypadLightsShiftAndTheKeypadKey) {
+  const size_t shift = key_index("Shift", 15);
+  const char* const pad_labels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
+  for (const bool num_lock : {false, true}) {
+    if (num_lock) {
+      ASSERT_TRUE(set_num_lock(true));
+    }
+    app_.key(kLeftShiftKeycode, true);
+    ASSERT_TRUE(wait_key(shift, true));
+    for (const char* label : pad_labels) {
+      size_t pad = kKeyCount;
+      for (size_t i = 0; i < kKeyCount; ++i)
+        if (std::string(kKeys[i].label) == label && kKeys[i].x >= 765) pad = i;
+      ASSERT_LT(pad, kKeyCount) << label;
+      app_.key(kPhysicalKeycodes[pad], true);
+      ASSERT_TRUE(settle());
+      std::vector<size_t> expected = {shift, pad};
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(lit_keys(), expected) << "Shift + keypad " << label << (num_lock ? ", Num Lock on" : "");
+      app_.key(kPhysicalKeycodes[pad], false);
+    }
+    app_.key(kLeftShiftKeycode, false);
+    ASSERT_TRUE(wait_key(shift, false));
+  }
+}
+
+bool send_altgr(const char* direction) {
+  const std::string command = std::string("wine '") + SEND_ALTGR_EXE + "' " + direction;
+  const int status = std::system(command.c_str());
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// AltGr arrives as a left Ctrl and the right Alt with one time stamp: only
+// the right "Alt " lights. A left Ctrl pressed by itself before the right
+// Alt still lights.
+TEST_F(WineTester, AltGrLightsTheRightAltOnly) {
+  const size_t left_ctrl = key_index("Ctrl", 15);
+  const size_t right_alt = key_index("Alt ", 365);
+  ASSERT_TRUE(send_altgr("down"));
+  ASSERT_TRUE(wait_key(right_alt, true));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(lit_keys(), std::vector<size_t>{right_alt});
+  ASSERT_TRUE(send_altgr("up"));
+  ASSERT_TRUE(wait_key(right_alt, false));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(lit_keys().empty());
+
+  // No marker key while both are held: the X keymap turns Ctrl+Alt+F12 into
+  // another key.
+  app_.key(kLeftCtrlKeycode, true);
+  ASSERT_TRUE(settle());
+  app_.key(kRightAltKeycode, true);
+  ASSERT_TRUE(wait_key(right_alt, true));
+  EXPECT_EQ(lit_keys(), (std::vector<size_t>{left_ctrl, right_alt}));
+  app_.key(kRightAltKeycode, false);
+  app_.key(kLeftCtrlKeycode, false);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(lit_keys().empty());
+}
+
+// A key released while another window has the focus sends its key-up there:
+// the tester forgets held keys when it loses the focus.
+TEST_F(WineTester, HeldKeysAreForgottenWhenTheFocusGoes) {
+  const size_t a = key_index("A", 87);
+  app_.key(kPhysicalKeycodes[a], true);
+  ASSERT_TRUE(wait_key(a, true));
+  XSetInputFocus(app_.display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(app_.display(), False);
+  EXPECT_TRUE(wait_key(a, false));
+  app_.key(kPhysicalKeycodes[a], false);
+  ASSERT_TRUE(app_.focus());
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(lit_keys().empty());
+}
+
+// Modifier and lock indicators show the state after each key event.
+TEST_F(WineTester, IndicatorsFollowTheModifierAndLockKeys) {
+  expect_indicators_follow({
+      {50, "shift ", false}, {62, "shift ", false}, {37, "ctrl", false},  {105, "ctrl", false},
+      {64, "alt", false},    {108, "alt", false},   {133, "meta ", false}, {66, "lock ", true},
+      {77, "num", true},
+  });
+}
+
+TEST_F(WineTester, EscapeKeepsTheWindowOpenAndTheCloseRequestEndsWithZero) {
+  app_.tap(app_.keycode(XK_Escape));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(app_.alive());
+  ASSERT_TRUE(app_.request_close());
+  int exit_code = -1;
+  ASSERT_TRUE(app_.wait_exit(30000, &exit_code));
+  EXPECT_EQ(exit_code, 0);
+}
+
+}  // namespace
