@@ -18,6 +18,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -100,7 +101,15 @@ class Pool {
   void run(Job& job) {
     std::unique_lock<std::mutex> lock(mutex_);
     grow(std::min<size_t>(job.bands, thread_setting()) - 1);
-    queue_.push_back(&job);
+    try {
+      queue_.push_back(&job);
+    } catch (const std::bad_alloc&) {
+      // No room to queue it (the queue is as it was): the caller does the
+      // whole job itself.
+      lock.unlock();
+      (*job.band)(0, job.count);
+      return;
+    }
     while (job.claimed < job.bands) run_next_band(job, lock);
     job.all_finished.wait(lock, [&job] { return job.finished == job.bands; });
     if (job.error) std::rethrow_exception(job.error);
