@@ -11,6 +11,7 @@
 #include "image_core_internal.h"
 #include "parallel_internal.h"
 #include "resize_engine_internal.h"
+#include "resize_engine_vector_internal.h"
 
 #include <FL/Fl_Image.H>
 
@@ -97,65 +98,90 @@ namespace {
 
 using detail::for_each_band;
 using detail::Path;
-using detail::sample_to_byte;
 using detail::valid_depth;
-using detail::window_taps;
 
-// ---- the scalar reference passes ----------------------------------------------
+// ---- the scalar path's passes -------------------------------------------------
 
-// Source channel read for output channel c: itself, or in grey mode the
-// selected channel for the three colour bytes. grey < 0 means ordinary mode.
-int source_channel(int c, int grey) { return grey >= 0 && c < 3 ? grey : c; }
+// The passes' Isa on the scalar path: the compiler's portable vector types,
+// which it maps onto the baseline instruction set. A vector of four sums is
+// a pair of 16-byte vectors, the width of SSE2 on x86-64.
+struct Portable {
+  typedef double Pair __attribute__((vector_size(16)));
+  typedef int64_t PairMask __attribute__((vector_size(16)));
+  typedef int32_t Int32Pair __attribute__((vector_size(8)));
+  typedef uint8_t BytePair __attribute__((vector_size(2)));
+  struct V {
+    Pair lo, hi;
+  };
 
-// In grey mode output channels 1 and 2 repeat channel 0's sum.
-bool repeats_channel_0(int c, int grey) { return grey >= 0 && c > 0 && c < 3; }
-
-// One output pixel from the window's taps: tap k of channel c is read at
-// first[k * tap_stride + source_channel(c, grey)].
-void filter_pixel(const ResampleWindow& window, const uint8_t* first, size_t tap_stride,
-                  unsigned depth, int grey, uint8_t* pixel) {
-  const unsigned taps = window_taps(window);
-  for (unsigned c = 0; c < depth; ++c) {
-    if (repeats_channel_0(c, grey)) {
-      pixel[c] = pixel[0];
-      continue;
-    }
-    const uint8_t* in = first + source_channel(c, grey);
-    double sum = 0.0;
-    for (unsigned k = 0; k < taps; ++k) sum += in[k * tap_stride] * window.weights[k];
-    pixel[c] = sample_to_byte(sum);
+  static V zero() { return {Pair{}, Pair{}}; }
+  static V broadcast(const double* p) {
+    const Pair v = Pair{} + *p;
+    return {v, v};
   }
-}
-
-void horizontal_scalar(const ResampleWeights& weights, const uint8_t* source, size_t rows,
-                       unsigned source_width, unsigned depth, uint8_t* destination,
-                       unsigned destination_width, int grey) {
-  for (size_t y = 0; y < rows; ++y) {
-    const uint8_t* in = source + y * source_width * depth;
-    uint8_t* out = destination + y * destination_width * depth;
-    for (unsigned i = 0; i < destination_width; ++i) {
-      const ResampleWindow& window = weights.windows[i];
-      filter_pixel(window, in + static_cast<size_t>(window.left) * depth, depth, depth, grey,
-                   out + static_cast<size_t>(i) * depth);
+  static V load(const double* p) {
+    V v;
+    std::memcpy(&v.lo, p, sizeof v.lo);
+    std::memcpy(&v.hi, p + 2, sizeof v.hi);
+    return v;
+  }
+  static void store(double* p, V v) {
+    std::memcpy(p, &v.lo, sizeof v.lo);
+    std::memcpy(p + 2, &v.hi, sizeof v.hi);
+  }
+  static V add(V a, V b) { return {a.lo + b.lo, a.hi + b.hi}; }
+  static V mul(V a, V b) { return {a.lo * b.lo, a.hi * b.hi}; }
+  static Pair pair_of(const uint8_t* p) {
+    BytePair bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return __builtin_convertvector(bytes, Pair);
+  }
+  static V from_bytes(const uint8_t* p) { return {pair_of(p), pair_of(p + 2)}; }
+  // Per lane: a where mask is set, else b.
+  static Pair select(PairMask mask, Pair a, Pair b) {
+    PairMask bits_a, bits_b;
+    std::memcpy(&bits_a, &a, sizeof a);
+    std::memcpy(&bits_b, &b, sizeof b);
+    const PairMask bits = (bits_a & mask) | (bits_b & ~mask);
+    Pair v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  }
+  // sample_to_byte lane by lane (NaN and sums up to -0.5 give 0), into
+  // memory order.
+  static void round_pair(Pair sum, uint8_t* out) {
+    const Pair zero = {}, top = zero + 255.0;
+    Pair v = sum + 0.5;
+    v = select(v > zero, v, zero);
+    v = select(v < top, v, top);
+    const BytePair bytes = __builtin_convertvector(__builtin_convertvector(v, Int32Pair), BytePair);
+    std::memcpy(out, &bytes, sizeof bytes);
+  }
+  static uint32_t pack4(V sum) {
+    uint8_t bytes[4];
+    round_pair(sum.lo, bytes);
+    round_pair(sum.hi, bytes + 2);
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  static void interleave_rows(const uint8_t* const rows[4], size_t samples, double* lanes) {
+    for (size_t s = 0; s < samples; ++s) {
+      for (int r = 0; r < 4; ++r) lanes[s * 4 + r] = rows[r][s];
     }
   }
-}
-
-// Output rows [begin, end) of the vertical pass into destination (which holds
-// every output row).
-void vertical_scalar(const ResampleWeights& weights, const uint8_t* source, unsigned width,
-                     unsigned depth, uint8_t* destination, size_t begin, size_t end, int grey) {
-  const size_t row_bytes = static_cast<size_t>(width) * depth;
-  for (size_t i = begin; i < end; ++i) {
-    const ResampleWindow& window = weights.windows[i];
-    const uint8_t* top = source + static_cast<size_t>(window.left) * row_bytes;
-    uint8_t* out = destination + i * row_bytes;
-    for (unsigned x = 0; x < width; ++x) {
-      const size_t at = static_cast<size_t>(x) * depth;
-      filter_pixel(window, top + at, row_bytes, depth, grey, out + at);
+  static void deinterleave(const uint32_t* packed, size_t samples, uint8_t* const rows[4],
+                           unsigned count) {
+    for (size_t s = 0; s < samples; ++s) {
+      uint8_t bytes[4];
+      std::memcpy(bytes, packed + s, sizeof bytes);
+      for (unsigned r = 0; r < count; ++r) rows[r][s] = bytes[r];
     }
   }
-}
+};
+
+const detail::VectorPassSet kScalarPasses = {detail::VectorPasses<Portable>::horizontal,
+                                             detail::VectorPasses<Portable>::vertical};
 
 // ---- path selection and the passes on a path ------------------------------------
 
@@ -166,15 +192,15 @@ int grey_channel(const ResizeEngine& engine, unsigned depth) {
   return static_cast<unsigned>(engine.channel()) < depth ? engine.channel() : -1;
 }
 
-// The vector passes of one instruction set for one depth and channel mode.
-// They filter every channel on its own; grey mode then equals copying the
-// selected channel's byte over the three colour bytes (that byte is the very
-// sum grey mode stores there), so each pass ends with that copy over what it
-// made.
-class VectorPath {
+// The passes of one path for one depth and channel mode. They filter every
+// channel on its own; grey mode then equals copying the selected channel's
+// byte over the three colour bytes (that byte is the very sum grey mode
+// stores there), so each pass ends with that copy over what it made.
+class PathPasses {
  public:
-  VectorPath(const ResizeEngine& engine, Path path, unsigned depth)
-      : passes_(path == Path::avx2 ? detail::kAvx2Passes : detail::kSse41Passes),
+  PathPasses(const ResizeEngine& engine, Path path, unsigned depth)
+      : passes_(*detail::implementation_on_path(path, &kScalarPasses, &detail::kSse41Passes,
+                                                &detail::kAvx2Passes)),
         depth_(depth),
         grey_(grey_channel(engine, depth)) {}
 
@@ -215,14 +241,14 @@ Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
   return static_cast<Fl_RGB_Image*>(copy);
 }
 
-// The vector paths run two-pass resizes band by band, so the intermediate
+// Two-pass resizes run band by band, so the intermediate
 // image never exists in full: far less fresh memory to touch, and what is
 // touched is still in cache. Every band computes exactly the intermediate
 // rows and output rows the whole-image passes would, in the same order of
 // passes, so the bytes are the same.
 constexpr size_t kBandBytes = 512 * 1024;
 
-// A two-pass resize on a vector path, made in runs of output rows; each of
+// A two-pass resize, made in runs of output rows; each of
 // the thread pool's bands has its own band buffer. Both passes' tables are
 // built once and shared.
 struct BandedResize {
@@ -253,7 +279,7 @@ struct BandedResize {
 
   const ResampleWeights rows;
   const ResampleWeights columns;
-  const VectorPath passes;
+  const PathPasses passes;
   const uint8_t* source;
   unsigned source_width;
   unsigned source_height;
@@ -330,21 +356,13 @@ void horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_
                              size_t rows, unsigned source_width, unsigned depth,
                              uint8_t* destination, unsigned destination_width) {
   if (!valid_depth(depth) || rows == 0 || source_width == 0 || destination_width == 0) return;
-  path = runnable_path(path);
   const ResampleWeights weights(engine.filter(), destination_width, source_width);
-  const int grey = grey_channel(engine, depth);
   const size_t in_row = static_cast<size_t>(source_width) * depth;
   const size_t out_row = static_cast<size_t>(destination_width) * depth;
+  const PathPasses passes(engine, path, depth);
   auto rows_from = [&](size_t first, size_t end) {
-    const uint8_t* in = source + first * in_row;
-    uint8_t* out = destination + first * out_row;
-    if (path == Path::scalar) {
-      horizontal_scalar(weights, in, end - first, source_width, depth, out, destination_width,
-                        grey);
-    } else {
-      VectorPath(engine, path, depth)
-          .horizontal(weights, in, end - first, source_width, out, destination_width);
-    }
+    passes.horizontal(weights, source + first * in_row, end - first, source_width,
+                      destination + first * out_row, destination_width);
   };
   for_each_band(rows, (in_row + out_row) * weights.window_size, rows_from);
 }
@@ -353,18 +371,12 @@ void vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t*
                            unsigned width, unsigned source_height, unsigned depth,
                            uint8_t* destination, unsigned destination_height) {
   if (!valid_depth(depth) || width == 0 || source_height == 0 || destination_height == 0) return;
-  path = runnable_path(path);
   const ResampleWeights weights(engine.filter(), destination_height, source_height);
-  const int grey = grey_channel(engine, depth);
   const size_t row = static_cast<size_t>(width) * depth;
+  const PathPasses passes(engine, path, depth);
   auto rows_from = [&](size_t first, size_t end) {
-    if (path == Path::scalar) {
-      vertical_scalar(weights, source, width, depth, destination, first, end, grey);
-    } else {
-      VectorPath(engine, path, depth)
-          .vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end), source, 0,
+    passes.vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end), source, 0,
                     width, destination + first * row);
-    }
   };
   for_each_band(destination_height, 2 * row * weights.window_size, rows_from);
 }
@@ -377,7 +389,6 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB
   const unsigned depth = source->d();
   if (!valid_depth(depth)) return nullptr;
   if (width == source_width && height == source_height) return same_size_copy(source);
-  path = runnable_path(path);
 
   // Four bytes a pixel whatever the depth, plus one, so that code reading a
   // result as RGBA stays inside its buffer; the pixels are the first
@@ -390,7 +401,7 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB
   if (width != source_width && height == source_height) {
     detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
                                     result.get(), width);
-  } else if (width != source_width && path != Path::scalar) {
+  } else if (width != source_width) {
     const BandedResize resize(engine, path, in, source_width, source_height, depth, result.get(),
                               width, height);
     // A narrowing band also makes the intermediate rows its first output
@@ -407,20 +418,6 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB
           }
         },
         bands_per_thread);
-  } else if (width > source_width) {
-    std::unique_ptr<uint8_t[]> columns(alloc_pixels(source_width, height, depth, 1));
-    if (!columns) return nullptr;
-    detail::vertical_pass_on_path(engine, path, in, source_width, source_height, depth,
-                                  columns.get(), height);
-    detail::horizontal_pass_on_path(engine, path, columns.get(), height, source_width, depth,
-                                    result.get(), width);
-  } else if (width < source_width) {
-    std::unique_ptr<uint8_t[]> rows(alloc_pixels(width, source_height, depth, 1));
-    if (!rows) return nullptr;
-    detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
-                                    rows.get(), width);
-    detail::vertical_pass_on_path(engine, path, rows.get(), width, source_height, depth,
-                                  result.get(), height);
   } else {
     detail::vertical_pass_on_path(engine, path, in, source_width, source_height, depth,
                                   result.get(), height);

@@ -1,5 +1,6 @@
 // The resampling passes with AVX2: one 256-bit vector holds four double sums.
 #include "resize_engine_vector_internal.h"
+#include "resize_engine_x86_internal.h"
 
 #include <immintrin.h>
 
@@ -44,8 +45,12 @@ struct Avx2 {
   }
 };
 
+// The arithmetic above with the byte plumbing every x86 path shares.
+struct Avx2Passes : Avx2, X86Lanes<Avx2> {};
+
 }  // namespace
 
-const VectorPassSet kAvx2Passes = {VectorPasses<Avx2>::horizontal, VectorPasses<Avx2>::vertical};
+const VectorPassSet kAvx2Passes = {VectorPasses<Avx2Passes>::horizontal,
+                                   VectorPasses<Avx2Passes>::vertical};
 
 }  // namespace pixops::detail

@@ -1,6 +1,7 @@
 // The resampling passes with SSE4.1: a pair of 128-bit vectors holds four
 // double sums.
 #include "resize_engine_vector_internal.h"
+#include "resize_engine_x86_internal.h"
 
 #include <smmintrin.h>
 
@@ -49,8 +50,12 @@ struct Sse41 {
   }
 };
 
+// The arithmetic above with the byte plumbing every x86 path shares.
+struct Sse41Passes : Sse41, X86Lanes<Sse41> {};
+
 }  // namespace
 
-const VectorPassSet kSse41Passes = {VectorPasses<Sse41>::horizontal, VectorPasses<Sse41>::vertical};
+const VectorPassSet kSse41Passes = {VectorPasses<Sse41Passes>::horizontal,
+                                    VectorPasses<Sse41Passes>::vertical};
 
 }  // namespace pixops::detail

@@ -1,7 +1,8 @@
-// The vector resampling passes, written once over a 4-double vector type.
-// resize_engine_sse41.cpp and resize_engine_avx2.cpp instantiate them with
-// their own `Isa`, a type local to that file, so each instantiation is
-// compiled for its own instruction set only.
+// The resampling passes of every path, written once over a 4-double vector
+// type. resize_engine.cpp (the scalar path, in the compiler's portable vector
+// types), resize_engine_sse41.cpp and resize_engine_avx2.cpp instantiate
+// them with their own `Isa`, a type local to that file, so each
+// instantiation is compiled for its own instruction set only.
 //
 // Exactness: every output sample is still the sum, in window order, of
 // byte * weight in double precision, starting from 0 and rounded by the same
@@ -11,10 +12,13 @@
 //
 // Isa provides: type V (4 doubles); zero(); broadcast(const double*);
 // load(const double*) and store(double*, V), 32-byte aligned; add(V, V);
-// mul(V, V); from_bytes(const uint8_t*), 4 bytes to 4 doubles;
-// store_quad(__m128i, double*), 16 bytes to 4 such vectors stored in a row;
-// to_int32(V), 4 sums to 4 int32 bytes 0..255 rounded and clamped like
-// sample_to_byte.
+// mul(V, V); from_bytes(const uint8_t*), 4 bytes to 4 doubles; pack4(V), 4
+// sums rounded and clamped like sample_to_byte into the bytes of one 32-bit
+// word, lowest lane first; interleave_rows(rows, samples, lanes), which sets
+// lanes[s * 4 + r] = rows[r][s] for the four rows, so each source sample of
+// four rows is one vector; deinterleave(packed, samples, rows, count), its
+// inverse for bytes: byte r of packed[s] goes to rows[r][s], for the first
+// `count` rows.
 //
 // These files are compiled with wider instruction sets than the rest of the
 // library, so they use no standard-library templates: an inline function
@@ -23,8 +27,6 @@
 #define PIXOPS_RESIZE_ENGINE_VECTOR_INTERNAL_H
 
 #include "resize_engine_internal.h"
-
-#include <smmintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -59,32 +61,7 @@ struct VectorPasses {
     double* lanes;
   };
 
-  // Four int32 values 0..255 to four bytes in one 32-bit word.
-  static uint32_t pack_bytes(__m128i v) {
-    const __m128i words = _mm_packus_epi32(v, v);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-  }
-
   // ---- horizontal: four rows at a time, one row per vector lane ----------------
-
-  // lanes[s * 4 + r] = rows[r][s]: each source sample of the four rows as one vector.
-  static void interleave_rows(const uint8_t* const rows[4], size_t samples, double* lanes) {
-    size_t s = 0;
-    for (; s + 16 <= samples; s += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[0] + s));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[1] + s));
-      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2] + s));
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[3] + s));
-      const __m128i ab_lo = _mm_unpacklo_epi8(a, b), ab_hi = _mm_unpackhi_epi8(a, b);
-      const __m128i cd_lo = _mm_unpacklo_epi8(c, d), cd_hi = _mm_unpackhi_epi8(c, d);
-      const __m128i quads[4] = {_mm_unpacklo_epi16(ab_lo, cd_lo), _mm_unpackhi_epi16(ab_lo, cd_lo),
-                                _mm_unpacklo_epi16(ab_hi, cd_hi), _mm_unpackhi_epi16(ab_hi, cd_hi)};
-      for (int q = 0; q < 4; ++q) Isa::store_quad(quads[q], lanes + (s + 4 * q) * 4);
-    }
-    for (; s < samples; ++s) {
-      for (int r = 0; r < 4; ++r) lanes[s * 4 + r] = rows[r][s];
-    }
-  }
 
   // PIXELS adjacent output pixels of DEPTH channels for the four rows, from
   // windows with the same number of taps: packed[p * DEPTH + c] gets the four
@@ -109,7 +86,7 @@ struct VectorPasses {
     }
     for (unsigned p = 0; p < PIXELS; ++p) {
       for (unsigned c = 0; c < DEPTH; ++c) {
-        packed[p * DEPTH + c] = pack_bytes(Isa::to_int32(sums[p][c]));
+        packed[p * DEPTH + c] = Isa::pack4(sums[p][c]);
       }
     }
   }
@@ -138,34 +115,6 @@ struct VectorPasses {
     }
   }
 
-  // The inverse of interleave_rows for bytes: byte r of packed[s] goes to
-  // rows[r][s], for the first `count` rows.
-  static void deinterleave(const uint32_t* packed, size_t samples, uint8_t* const rows[4],
-                           unsigned count) {
-    const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    size_t s = 0;
-    for (; s + 16 <= samples; s += 16) {
-      __m128i q[4];
-      for (int j = 0; j < 4; ++j) {
-        q[j] = _mm_shuffle_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + s + 4 * j)), gather);
-      }
-      const __m128i t01_lo = _mm_unpacklo_epi32(q[0], q[1]),
-                    t01_hi = _mm_unpackhi_epi32(q[0], q[1]);
-      const __m128i t23_lo = _mm_unpacklo_epi32(q[2], q[3]),
-                    t23_hi = _mm_unpackhi_epi32(q[2], q[3]);
-      const __m128i out[4] = {
-          _mm_unpacklo_epi64(t01_lo, t23_lo), _mm_unpackhi_epi64(t01_lo, t23_lo),
-          _mm_unpacklo_epi64(t01_hi, t23_hi), _mm_unpackhi_epi64(t01_hi, t23_hi)};
-      for (unsigned r = 0; r < count; ++r) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + s), out[r]);
-      }
-    }
-    for (; s < samples; ++s) {
-      for (unsigned r = 0; r < count; ++r) rows[r][s] = static_cast<uint8_t>(packed[s] >> (8 * r));
-    }
-  }
-
   static void horizontal(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                          unsigned source_width, unsigned depth, uint8_t* destination,
                          unsigned destination_width) {
@@ -182,7 +131,7 @@ struct VectorPasses {
         in[r] = source + row * in_samples;
         out[r] = destination + row * out_samples;
       }
-      interleave_rows(in, in_samples, scratch.lanes);
+      Isa::interleave_rows(in, in_samples, scratch.lanes);
       switch (depth) {
         case 1:
           filter_rows<1>(weights, scratch.lanes, destination_width, scratch.packed);
@@ -197,7 +146,7 @@ struct VectorPasses {
           filter_rows<4>(weights, scratch.lanes, destination_width, scratch.packed);
           break;
       }
-      deinterleave(scratch.packed, out_samples, out, count);
+      Isa::deinterleave(scratch.packed, out_samples, out, count);
     }
   }
 
@@ -266,7 +215,7 @@ struct VectorPasses {
       }
     }
     for (unsigned b = 0; b < BLOCKS; ++b) {
-      const uint32_t bytes = pack_bytes(Isa::to_int32(sums[b]));
+      const uint32_t bytes = Isa::pack4(sums[b]);
       std::memcpy(out + x + 4 * b, &bytes, 4);
     }
   }

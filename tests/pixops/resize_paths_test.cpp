@@ -1,5 +1,6 @@
-// The vector resampling paths against the scalar reference: identical bytes
-// for every depth, kernel, size pair and channel mode, and no byte written
+// The resampling paths: every path gives the bytes of the passes' definition
+// (sample by sample, below), the vector paths the scalar path's bytes for
+// every depth, kernel, size pair and channel mode, and no path writes a byte
 // outside a pass's destination.
 #include "resize_engine_internal.h"
 
@@ -37,10 +38,102 @@ testing::AssertionResult matches_scalar(const ResizeEngine& engine, const Fl_RGB
   return same_image(expected.get(), actual.get());
 }
 
+// The definition of a pass, one output byte at a time: the double sum, in
+// window order, of byte * weight, rounded by sample_to_byte. In grey mode
+// (depth 3 or 4, a channel the image has) the selected channel's sum goes to
+// the three colour bytes; alpha keeps its own. `stride` is the distance of
+// adjacent taps, `step` of adjacent output samples within a line, `line` of
+// adjacent lines, in source and destination alike but for the lengths.
+struct PassShape {
+  size_t lines, source_length, destination_length;
+  size_t source_tap_stride, source_line, destination_step, destination_line;
+};
+
+void reference_pass(const ResizeEngine& engine, const ResampleWeights& weights,
+                    const PassShape& shape, unsigned depth, const uint8_t* source,
+                    uint8_t* destination) {
+  const int grey = engine.single_channel() && depth >= 3 && unsigned(engine.channel()) < depth
+                       ? engine.channel()
+                       : -1;
+  for (size_t line = 0; line < shape.lines; ++line) {
+    for (size_t i = 0; i < shape.destination_length; ++i) {
+      const ResampleWindow& window = weights.windows[i];
+      uint8_t* out = destination + line * shape.destination_line + i * shape.destination_step;
+      for (unsigned c = 0; c < depth; ++c) {
+        const unsigned from = grey >= 0 && c < 3 ? unsigned(grey) : c;
+        double sum = 0.0;
+        for (int32_t k = 0; window.left + k <= window.right; ++k) {
+          sum += source[line * shape.source_line + size_t(window.left + k) * shape.source_tap_stride +
+                        from] *
+                 window.weights[k];
+        }
+        out[c] = sample_to_byte(sum);
+      }
+    }
+  }
+}
+
+// ResizeEngine::resize by its definition: the passes in the order that keeps
+// the vertical pass on the narrower width, through a whole intermediate image.
+Bytes reference_resize(const ResizeEngine& engine, const Fl_RGB_Image* image, unsigned width,
+                       unsigned height) {
+  const unsigned w = image->w(), h = image->h(), d = image->d();
+  const Bytes source = bytes_of(image);
+  auto horizontal = [&](const Bytes& in, unsigned rows) {
+    const ResampleWeights weights(engine.filter(), width, w);
+    Bytes out(size_t(width) * rows * d);
+    reference_pass(engine, weights, {rows, w, width, d, size_t(w) * d, d, size_t(width) * d}, d,
+                   in.data(), out.data());
+    return out;
+  };
+  auto vertical = [&](const Bytes& in, unsigned columns) {
+    const ResampleWeights weights(engine.filter(), height, h);
+    Bytes out(size_t(columns) * height * d);
+    reference_pass(engine, weights, {columns, h, height, size_t(columns) * d, d,
+                                     size_t(columns) * d, d},
+                   d, in.data(), out.data());
+    return out;
+  };
+  if (height == h) return horizontal(source, h);
+  if (width == w) return vertical(source, w);
+  return width > w ? horizontal(vertical(source, w), height)
+                   : vertical(horizontal(source, h), width);
+}
+
 // Single-channel settings: off, and grey from green or (depth 4) alpha.
 const std::pair<bool, uint8_t> kModes[] = {{false, 0}, {true, 1}, {true, 3}};
 
 }  // namespace
+
+TEST(ResizePaths, EveryPathGivesTheBytesOfTheDefinition) {
+  const std::pair<unsigned, unsigned> sources[] = {{1, 1}, {5, 3}, {23, 9}};
+  const std::pair<unsigned, unsigned> targets[] = {{2, 7}, {23, 4}, {9, 9}, {40, 20}, {3, 1}};
+  std::vector<Path> paths = {Path::scalar};
+  for (Path path : runnable_vector_paths()) paths.push_back(path);
+  for (Path path : paths) {
+    for (const auto& kernel : all_kernels()) {
+      ResizeEngine engine(kernel.get());
+      for (int depth = 1; depth <= 4; ++depth) {
+        for (const auto& source_size : sources) {
+          ImagePtr source = make_pattern(source_size.first, source_size.second, depth,
+                                         source_size.second * 5 + depth);
+          for (const auto& target : targets) {
+            for (const auto& mode : kModes) {
+              engine.set_single_channel(mode.first, mode.second);
+              ImagePtr out(resize_on_path(engine, path, source.get(), target.first, target.second));
+              ASSERT_NE(out, nullptr);
+              ASSERT_EQ(bytes_of(out.get()),
+                        reference_resize(engine, source.get(), target.first, target.second))
+                  << path_name(path) << " width " << kernel->width << " depth " << depth << " "
+                  << source_size.first << "x" << source_size.second << " -> " << target.first
+                  << "x" << target.second << " grey " << mode.first << int(mode.second);
+            }
+          }
+        }
+      }
+    }
+  }
+}
 
 // Sizes chosen to hit every remainder of the vector loops: row groups short of
 // four rows, runs of 16 samples and 32 bytes with tails of every kind.
