@@ -21,6 +21,7 @@
 #ifndef PIXOPS_CONVOLVE_INTERNAL_H
 #define PIXOPS_CONVOLVE_INTERNAL_H
 
+#include "lanes_internal.h"
 #include "pixops/pixops.h"
 
 #include <cstddef>
@@ -189,25 +190,6 @@ typedef int32_t Int32s __attribute__((vector_size(kDoubleLanes * 4)));
 typedef unsigned char DoubleBytes __attribute__((vector_size(kDoubleLanes)));
 typedef int16_t Int16s __attribute__((vector_size(kVectorBytes)));
 typedef unsigned char Int16Bytes __attribute__((vector_size(kInt16Lanes)));
-
-template <typename V, typename T>
-V load_lanes(const T* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// Per lane: a where mask is set, else b.
-template <typename V, typename M>
-V select_lanes(M mask, V a, V b) {
-  M bits_a, bits_b;
-  std::memcpy(&bits_a, &a, sizeof a);
-  std::memcpy(&bits_b, &b, sizeof b);
-  const M bits = (bits_a & mask) | (bits_b & ~mask);
-  V v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
 
 // limited_byte of each lane.
 inline void store_limited(Doubles v, unsigned char* out) {

@@ -9,6 +9,7 @@
 
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
+#include "lanes_internal.h"
 #include "parallel_internal.h"
 #include "resize_engine_internal.h"
 #include "resize_engine_vector_internal.h"
@@ -107,7 +108,6 @@ using detail::valid_depth;
 // a pair of 16-byte vectors, the width of SSE2 on x86-64.
 struct Portable {
   typedef double Pair __attribute__((vector_size(16)));
-  typedef int64_t PairMask __attribute__((vector_size(16)));
   typedef int32_t Int32Pair __attribute__((vector_size(8)));
   typedef uint8_t BytePair __attribute__((vector_size(2)));
   struct V {
@@ -120,10 +120,7 @@ struct Portable {
     return {v, v};
   }
   static V load(const double* p) {
-    V v;
-    std::memcpy(&v.lo, p, sizeof v.lo);
-    std::memcpy(&v.hi, p + 2, sizeof v.hi);
-    return v;
+    return {detail::load_lanes<Pair>(p), detail::load_lanes<Pair>(p + 2)};
   }
   static void store(double* p, V v) {
     std::memcpy(p, &v.lo, sizeof v.lo);
@@ -132,28 +129,16 @@ struct Portable {
   static V add(V a, V b) { return {a.lo + b.lo, a.hi + b.hi}; }
   static V mul(V a, V b) { return {a.lo * b.lo, a.hi * b.hi}; }
   static Pair pair_of(const uint8_t* p) {
-    BytePair bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return __builtin_convertvector(bytes, Pair);
+    return __builtin_convertvector(detail::load_lanes<BytePair>(p), Pair);
   }
   static V from_bytes(const uint8_t* p) { return {pair_of(p), pair_of(p + 2)}; }
-  // Per lane: a where mask is set, else b.
-  static Pair select(PairMask mask, Pair a, Pair b) {
-    PairMask bits_a, bits_b;
-    std::memcpy(&bits_a, &a, sizeof a);
-    std::memcpy(&bits_b, &b, sizeof b);
-    const PairMask bits = (bits_a & mask) | (bits_b & ~mask);
-    Pair v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-  }
   // sample_to_byte lane by lane (NaN and sums up to -0.5 give 0), into
   // memory order.
   static void round_pair(Pair sum, uint8_t* out) {
     const Pair zero = {}, top = zero + 255.0;
     Pair v = sum + 0.5;
-    v = select(v > zero, v, zero);
-    v = select(v < top, v, top);
+    v = detail::select_lanes(v > zero, v, zero);
+    v = detail::select_lanes(v < top, v, top);
     const BytePair bytes = __builtin_convertvector(__builtin_convertvector(v, Int32Pair), BytePair);
     std::memcpy(out, &bytes, sizeof bytes);
   }
