@@ -12,6 +12,7 @@
 #include "pixops/pixops.h"
 #include "platform/physical_keys.h"
 #include "platform/platform.h"
+#include "support/program_run.h"
 #include "support/x11_app.h"
 
 #include <FL/Fl.H>
@@ -19,88 +20,28 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using program_run::Outcome;
+using program_run::python_json;
+using program_run::run;
 using xtest::Snapshot;
 using xtest::XApp;
-
-// ---- running the program and Python -------------------------------------
-
-struct Outcome {
-  int status = -1;  // exit code, -1 when it did not exit normally
-  std::string out, err;
-};
-
-std::string read_all(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-  close(fd);
-  return text;
-}
-
-// Runs a program to its end. `display` null leaves DISPLAY unset, "" keeps
-// the test's own.
-Outcome run(const std::vector<std::string>& command, const char* display = "") {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    if (display == nullptr) {
-      unsetenv("DISPLAY");
-    } else if (*display != '\0') {
-      setenv("DISPLAY", display, 1);
-    }
-    std::vector<char*> argv;
-    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  Outcome result;
-  result.out = read_all(out[0]);
-  result.err = read_all(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 Outcome tastomat(std::vector<std::string> args, const char* display = "") {
   args.insert(args.begin(), TASTOMAT_BIN);
   return run(args, display);
-}
-
-// What Python's JSON parser makes of a file: the script gets it parsed as
-// `doc` (`lines`: one parsed object per line) and prints its findings.
-std::string python_json(const std::string& path, const std::string& findings, bool per_line) {
-  const std::string load = per_line ? "lines = [json.loads(l) for l in open(sys.argv[1])]\n"
-                                    : "doc = json.load(open(sys.argv[1]))\n";
-  const Outcome r = run({"python3", "-c", "import json, sys\n" + load + findings, path});
-  EXPECT_EQ(r.status, 0) << r.err;
-  return r.out;
 }
 
 // ---- the picture's keys ----------------------------------------------------

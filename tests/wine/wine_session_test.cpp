@@ -1,0 +1,109 @@
+// A test session of the Windows program under wine: real X keys, which wine
+// turns into keyboard messages with their scan codes; the log names the keys
+// by input event code and gives the scan codes (0xE000 for extended keys),
+// auto-repeat comes as repeats, and the report parses as JSON.
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros would break its headers.
+#include "support/program_run.h"
+#include "support/tester_screen.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using program_run::python_json;
+
+// Wine's first start in a fresh prefix sets the prefix up.
+constexpr int kStartTimeoutMs = 120000;
+
+class WineSession : public tester_screen::TesterTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tastomat-wine-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // Wine's drive Z: is the root of the file system.
+    const std::vector<std::string> args = {TASTOMAT_EXE, "--log", "Z:" + log_(), "--report",
+                                           "Z:" + report_()};
+    ASSERT_TRUE(app_.start("wine", args, "tastomat.exe", kStartTimeoutMs)) << app_.error();
+    app_.clear_locks();
+    ASSERT_TRUE(app_.focus());
+  }
+
+  void TearDown() override {
+    TesterTest::TearDown();
+    std::remove(log_().c_str());
+    std::remove(report_().c_str());
+    rmdir(dir_.c_str());
+  }
+
+  std::string log_() const { return dir_ + "/events.jsonl"; }
+  std::string report_() const { return dir_ + "/report.json"; }
+
+  std::vector<std::string> log_lines() const {
+    std::ifstream in(log_());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  bool wait_log(const std::string& last_part) {
+    return xtest::wait_until(
+        [&] {
+          const std::vector<std::string> lines = log_lines();
+          return !lines.empty() && lines.back().find(last_part) != std::string::npos;
+        },
+        30000);
+  }
+
+  std::string dir_;
+};
+
+TEST_F(WineSession, KeysAreLoggedByScanCodeAndNamedByInputEventCode) {
+  const struct {
+    unsigned keycode;
+    const char* name;
+  } taps[] = {{38, "KEY_A"}, {105, "KEY_RIGHTCTRL"}, {94, "KEY_102ND"}};
+  for (const auto& tap : taps) {
+    app_.tap(tap.keycode);
+    ASSERT_TRUE(wait_log(std::string("\"up\",\"key\":\"") + tap.name)) << tap.name;
+  }
+  app_.key(39, true);  // S, held until it repeats
+  const bool repeated = xtest::wait_until(
+      [&] {
+        const std::vector<std::string> lines = log_lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                 return line.find("\"repeat\"") != std::string::npos;
+               }) >= 2;
+      },
+      30000);
+  app_.key(39, false);
+  ASSERT_TRUE(repeated);
+  ASSERT_TRUE(wait_log("\"up\",\"key\":\"KEY_S\""));
+  ASSERT_TRUE(app_.request_close());
+  int exit_code = -1;
+  ASSERT_TRUE(app_.wait_exit(30000, &exit_code));
+  EXPECT_EQ(exit_code, 0);
+
+  EXPECT_EQ(python_json(log_(),
+                        "print(' '.join(f\"{l['event']}:{l['key']}:{l['code']:#x}\" for l in lines\n"
+                        "               if l['event'] != 'repeat'),\n"
+                        "      {l['key'] for l in lines if l['event'] == 'repeat'})",
+                        true),
+            "down:KEY_A:0x1e up:KEY_A:0x1e down:KEY_RIGHTCTRL:0xe01d up:KEY_RIGHTCTRL:0xe01d "
+            "down:KEY_102ND:0x56 up:KEY_102ND:0x56 down:KEY_S:0x1f up:KEY_S:0x1f {'KEY_S'}\n");
+  EXPECT_EQ(python_json(report_(),
+                        "print(doc['presses'], doc['chatter'], doc['off_picture'], "
+                        "len(doc['tested']), doc['max_held'])",
+                        false),
+            "{'KEY_A': 1, 'KEY_S': 1, 'KEY_RIGHTCTRL': 1, 'KEY_102ND': 1} [] ['KEY_102ND'] 3 1\n");
+}
+
+}  // namespace
