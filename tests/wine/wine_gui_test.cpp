@@ -46,12 +46,12 @@ class WineTester : public tester_screen::TesterTest {
     ASSERT_TRUE(settle()) << "the window never showed its keys";
   }
 
-  // Switches Num Lock with its key and waits for the "num" indicator.
-  ::testing::AssertionResult set_num_lock(bool on) {
+  // Switches Num Lock on with its key and waits for the "num" indicator.
+  ::testing::AssertionResult switch_num_lock_on() {
     const size_t num = indicator_index("num");
-    if (!wait_indicator(num, !on)) return ::testing::AssertionFailure() << "Num Lock is not " << (on ? "off" : "on");
+    if (!wait_indicator(num, false)) return ::testing::AssertionFailure() << "Num Lock is on already";
     app_.tap(kNumLockKeycode);
-    if (!wait_indicator(num, on)) return ::testing::AssertionFailure() << "Num Lock did not switch";
+    if (!wait_indicator(num, true)) return ::testing::AssertionFailure() << "Num Lock did not switch on";
     return settle();
   }
 };
@@ -92,7 +92,7 @@ class WineSweep : public WineTester, public ::testing::WithParamInterface<bool> 
 TEST_P(WineSweep, EveryKeycodeLightsExactlyItsOwnButton) {
   const bool num_lock = GetParam();
   if (num_lock) {
-    ASSERT_TRUE(set_num_lock(true));
+    ASSERT_TRUE(switch_num_lock_on());
   }
   const std::vector<unsigned> keycodes = tester_screen::keycodes_to_sweep(app_.display());
   for (const unsigned code : keycodes) {
@@ -120,7 +120,7 @@ TEST_F(WineTester, ShiftWithTheKeypadLightsShiftAndTheKeypadKey) {
   const char* const pad_labels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
   for (const bool num_lock : {false, true}) {
     if (num_lock) {
-      ASSERT_TRUE(set_num_lock(true));
+      ASSERT_TRUE(switch_num_lock_on());
     }
     app_.key(kLeftShiftKeycode, true);
     ASSERT_TRUE(wait_key(shift, true));

@@ -63,8 +63,8 @@ LRESULT CALLBACK follow_taken_messages(int code, WPARAM removal, LPARAM message)
 }  // namespace
 
 void follow_keyboard() {
-  static const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, follow_taken_messages, nullptr, GetCurrentThreadId());
-  (void)hook;
+  static HHOOK hook = nullptr;
+  if (hook == nullptr) hook = SetWindowsHookExW(WH_GETMESSAGE, follow_taken_messages, nullptr, GetCurrentThreadId());
 }
 
 void start_key_tracking() { follow_keyboard(); }
