@@ -34,8 +34,7 @@ unsigned char scale_byte(unsigned char value, float f) {
 // the image is empty (empty images give empty results where allowed).
 bool colour_source(const Fl_RGB_Image* image) {
   if (image == nullptr || (image->d() != 3 && image->d() != 4)) return false;
-  if (image->w() < 0 || image->h() < 0) return false;
-  return detail::image_bytes(image) == 0 || detail::usable(image);
+  return detail::well_formed(image);
 }
 
 // A new w x h x 4 buffer holding the image's pixels, alpha 255 for RGB.
@@ -71,7 +70,8 @@ uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, fl
   const size_t count = pixel_count(image);
   // The length is reported in 32 bits; a larger map could not be described.
   if (count > UINT32_MAX) return 0;
-  unsigned char* map = new unsigned char[count];
+  unsigned char* map = detail::alloc_bytes(count);
+  if (map == nullptr) return 0;
   *out = map;
 
   const float f = clamp_factor(factor);
@@ -98,9 +98,11 @@ uint32_t make_alpha_map(unsigned char** out, uint32_t width, uint32_t height, ui
   if (out == nullptr) return 0;
   const uint64_t count = static_cast<uint64_t>(width) * height;
   // The length is reported in 32 bits; a product that does not fit is refused
-  // rather than wrapped into a short map.
-  if (count > UINT32_MAX) return 0;
-  unsigned char* map = new unsigned char[count];
+  // rather than wrapped into a short map; an empty map is no map (0 says so,
+  // and nothing is handed out).
+  if (count == 0 || count > UINT32_MAX) return 0;
+  unsigned char* map = detail::alloc_bytes(count);
+  if (map == nullptr) return 0;
   *out = map;
   std::memset(map, level == 0 ? 0 : 255, count);
   return static_cast<uint32_t>(count);

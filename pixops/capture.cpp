@@ -14,9 +14,12 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 
+#include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace pixops {
 namespace {
@@ -103,8 +106,23 @@ class AtOrigin {
   bool moved_;
 };
 
+// Drawing surfaces take 16-bit coordinates (an X11 pixmap is at most 32767
+// pixels on a side) and FLTK sizes their pixel buffers in int.
+constexpr int kMaxSide = 32767;
+
 bool capturable(const Fl_Widget* widget) {
-  return widget != nullptr && widget->w() > 0 && widget->h() > 0;
+  if (widget == nullptr || widget->w() <= 0 || widget->h() <= 0) return false;
+  if (widget->w() > kMaxSide || widget->h() > kMaxSide) return false;
+  return int64_t{widget->w()} * widget->h() * 3 < INT_MAX;
+}
+
+// The surface's image when it holds the pixels it claims; null otherwise.
+Fl_RGB_Image* complete(Fl_RGB_Image* image, const Fl_Widget* widget) {
+  if (image != nullptr && image->w() == widget->w() && image->h() == widget->h() &&
+      image->d() == 3 && image->data() != nullptr && image->data()[0] != nullptr)
+    return image;
+  delete image;
+  return nullptr;
 }
 
 // Draws the widget into a new offscreen surface of its size and returns the
@@ -115,14 +133,13 @@ Fl_RGB_Image* draw_offscreen(Fl_Widget* widget) {
   Fl_RGB_Image* image = nullptr;
   {
     AtOrigin at_origin(widget);
-    Fl_Image_Surface* surface = new Fl_Image_Surface(widget->w(), widget->h());
+    std::unique_ptr<Fl_Image_Surface> surface(new Fl_Image_Surface(widget->w(), widget->h()));
     surface->set_current();
     surface->draw(widget, 0, 0);
     Fl_Display_Device::display_device()->set_current();
     image = surface->image();
-    delete surface;
   }
-  return image;
+  return complete(image, widget);
 }
 
 }  // namespace
@@ -135,18 +152,18 @@ Fl_RGB_Image* read_pixels(Fl_Widget* widget) {
   const bool top_level = source->as_window() != nullptr && source->parent() == nullptr;
   const int x = top_level ? 0 : source->x();
   const int y = top_level ? 0 : source->y();
-  unsigned char* buffer = detail::alloc_pixels(source->w(), source->h(), 3, 1);
-  if (buffer == nullptr) return nullptr;
-  if (fl_read_image(buffer, x, y, source->w(), source->h(), 0) == nullptr) {
-    delete[] buffer;
-    return nullptr;
-  }
-  return detail::wrap_owned(buffer, source->w(), source->h(), 3);
+  // FLTK allocates the buffer (new[]) only once the read has succeeded.
+  return detail::or_failure<Fl_RGB_Image*>(nullptr, [&]() -> Fl_RGB_Image* {
+    unsigned char* buffer = fl_read_image(nullptr, x, y, source->w(), source->h(), 0);
+    if (buffer == nullptr) return nullptr;
+    return detail::wrap_owned(buffer, source->w(), source->h(), 3);
+  });
 }
 
 Fl_RGB_Image* capture_widget(Fl_Widget* widget) {
   if (!capturable(widget)) return nullptr;
-  return draw_offscreen(widget);
+  // FLTK allocates the surface and its image with throwing new.
+  return detail::or_failure<Fl_RGB_Image*>(nullptr, [widget] { return draw_offscreen(widget); });
 }
 
 Fl_RGB_Image* capture_widget_blurred(Fl_Widget* widget, unsigned factor) {

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace pixops {
 
@@ -110,16 +112,22 @@ Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* 
                             detail::Path path) {
   if (!detail::usable(image) || !usable_kernel(kernel)) return nullptr;
   const size_t w = image->w(), h = image->h(), d = image->d();
-  unsigned char* buffer = detail::alloc_pixels(w, h, d);
-  if (buffer == nullptr) return nullptr;
+  std::unique_ptr<unsigned char[]> buffer(detail::alloc_pixels(w, h, d));
+  if (!buffer) return nullptr;
   const unsigned char* source = detail::pixels(image);
+  unsigned char* out = buffer.get();
   const size_t row_work = w * d * kernel->count;
-  detail::for_each_band(h, row_work, [&](size_t first, size_t end) {
-    detail::convolve_rows_on_path(path, source, buffer, w, h, d, *kernel, first, end);
-    if (!detail::has_alpha(static_cast<int>(d))) return;
-    for (size_t p = first * w * d + d - 1; p < end * w * d; p += d) buffer[p] = source[p];
+  // The bands give no result when worker threads or their memory run out.
+  const bool done = detail::or_failure(false, [&] {
+    detail::for_each_band(h, row_work, [&](size_t first, size_t end) {
+      detail::convolve_rows_on_path(path, source, out, w, h, d, *kernel, first, end);
+      if (!detail::has_alpha(static_cast<int>(d))) return;
+      for (size_t p = first * w * d + d - 1; p < end * w * d; p += d) out[p] = source[p];
+    });
+    return true;
   });
-  return detail::wrap_owned(buffer, image->w(), image->h(), image->d());
+  if (!done) return nullptr;
+  return detail::wrap_owned(buffer.release(), image->w(), image->h(), image->d());
 }
 
 }  // namespace
@@ -129,18 +137,20 @@ void init_kernel(ConvolutionKernel* kernel, unsigned width, unsigned height, flo
   if (kernel == nullptr || weights == nullptr) return;
   if (width == 0 || height == 0 || width > 255 || height > 255 || width * height > 255) return;
   const unsigned count = width * height;
+  float* matrix = new (std::nothrow) float[count];
+  if (matrix == nullptr) return;
+  std::memcpy(matrix, weights, count * sizeof(float));
   kernel->width = static_cast<uint8_t>(width);
   kernel->height = static_cast<uint8_t>(height);
   kernel->factor = factor;
   kernel->bias = bias;
   kernel->count = static_cast<uint8_t>(count);
-  kernel->matrix = new float[count];
-  std::memcpy(kernel->matrix, weights, count * sizeof(float));
+  kernel->matrix = matrix;
 }
 
 ConvolutionKernel* kernel_preset(const char* name) {
-  ConvolutionKernel* kernel = new ConvolutionKernel{};
-  if (name == nullptr) return kernel;
+  ConvolutionKernel* kernel = new (std::nothrow) ConvolutionKernel{};
+  if (kernel == nullptr || name == nullptr) return kernel;
   for (const Preset& preset : kPresets) {
     if (std::strcmp(name, preset.name) != 0) continue;
     init_kernel(kernel, preset.width, preset.height, preset.factor, 0.0f, preset.weights);

@@ -1,18 +1,84 @@
 // Line drawing into an image's own buffer: hard-edged lines (Bresenham),
 // anti-aliased one-pixel lines (Wu, integer end points drawn at full weight)
 // and thick anti-aliased lines with round ends. Every pixel is clipped on its
-// own; nothing is allocated and uncache() is left to the caller. Walks run in 64-bit integers so that end
-// points anywhere in the int range neither overflow nor change the pixels.
+// own; nothing is allocated and uncache() is left to the caller. Walks run in
+// 64-bit integers so that end points anywhere in the int range neither
+// overflow nor change the pixels, and cover only the part of the line that
+// lies on the image, entered in the state the whole walk would reach there.
 #include "paint_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace pixops {
 
 namespace detail {
+
+namespace {
+
+// The floats of one sign and one binade (the subnormals count as one, with
+// the smallest normal spacing) are the multiples of one spacing `unit` with
+// magnitudes in [low, high).
+struct Binade {
+  bool negative;
+  int exponent;  // -127 for the subnormals
+  double low, high, unit;
+};
+
+Binade binade_of(float x) {
+  const int e = std::max(std::ilogb(x), -127);
+  const double unit = std::ldexp(1.0, std::max(e, -126) - 23);
+  return {std::signbit(x), e, e == -127 ? 0.0 : std::ldexp(1.0, e), std::ldexp(1.0, e + 1), unit};
+}
+
+bool same_binade(const Binade& a, const Binade& b) {
+  return a.negative == b.negative && a.exponent == b.exponent;
+}
+
+}  // namespace
+
+// Within one binade every sum m + g rounds to m plus a multiple of the
+// spacing, and always the same multiple, except that a tie (g an odd number
+// of half spacings away from a multiple) rounds to even: the first step into
+// a binade may differ, but it leaves m even and every later step is alike.
+// So once two steps in a row stayed inside one binade, all further steps add
+// what the second added until m nears the binade's edge, and those are taken
+// at once; steps near edges are taken one by one, so each binade costs a
+// few steps.
+float repeated_sum(float m, float g, uint64_t steps) {
+  float before = 0.0f;  // m one step back; 0 until there is one
+  while (steps > 0) {
+    const float next = m + g;
+    --steps;
+    // NaN, infinities and sums that stopped moving stay where they are.
+    if (!(next != m) || !std::isfinite(next)) return next;
+    const bool settled = before != 0.0f && m != 0.0f && next != 0.0f &&
+                         same_binade(binade_of(before), binade_of(m)) &&
+                         same_binade(binade_of(m), binade_of(next));
+    const float step = next - m;
+    before = m;
+    m = next;
+    if (!settled || steps == 0) continue;
+    // Steps of `step` stay inside the binade, with the same rounding, while
+    // m + g keeps two spacings from its edge in the direction of travel.
+    const Binade b = binade_of(m);
+    const double magnitude = std::fabs(double(m));
+    const double reach = std::fabs(double(g));
+    const bool outward = (g > 0.0f) != b.negative;
+    const double room = outward ? b.high - 2.0 * b.unit - reach - magnitude
+                                : magnitude - reach - 2.0 * b.unit - b.low;
+    if (room <= 0.0) continue;
+    const uint64_t jump =
+        std::min<uint64_t>(steps, static_cast<uint64_t>(room / std::fabs(double(step))));
+    m = static_cast<float>(double(m) + double(jump) * double(step));
+    steps -= jump;
+  }
+  return m;
+}
 
 namespace {
 
@@ -28,12 +94,29 @@ void flat_run(const Canvas& canvas, const FlatBlend& blend, int64_t x, int64_t y
   for (int64_t i = from; i <= to; ++i) blend(vertical ? canvas.at(x, i) : canvas.at(i, x));
 }
 
+// The Bresenham state after k steps along a major axis of length `major`
+// with a minor extent `minor`: minor steps taken, m_k = floor((2 minor k +
+// major) / (2 major)), and the decision value D_k = 2 minor (k + 1) - major -
+// 2 major m_k. 128-bit products: both lengths and k reach 2^32.
+struct BresenhamState {
+  int64_t minor_steps;
+  int64_t decision;
+};
+
+BresenhamState bresenham_after(int64_t k, int64_t major, int64_t minor) {
+  using Wide = __int128;
+  const Wide m = (2 * Wide(minor) * k + major) / (2 * Wide(major));
+  const Wide d = 2 * Wide(minor) * (k + 1) - major - 2 * Wide(major) * m;
+  return {static_cast<int64_t>(m), static_cast<int64_t>(d)};
+}
+
 }  // namespace
 
 // The Bresenham walk. Vertical lines run from the larger y up, horizontal
 // ones from the smaller x; x-major lines start at the end with the larger x,
 // y-major ones at the end with the smaller y, so swapping the end points
-// gives the same pixels.
+// gives the same pixels. Only the steps whose major coordinate lies on the
+// image are walked; the walk starts there in the state it would have reached.
 void flat_line(const Canvas& canvas, const FlatBlend& blend, int64_t x0, int64_t y0, int64_t x1,
                int64_t y1) {
   if (x0 == x1) return flat_run(canvas, blend, x0, y0, y1, true);
@@ -45,12 +128,19 @@ void flat_line(const Canvas& canvas, const FlatBlend& blend, int64_t x0, int64_t
   };
   if (ady < adx) {
     const bool first_is_end = x0 > x1;
-    int64_t x = first_is_end ? x0 : x1;
-    int64_t y = first_is_end ? y0 : y1;
+    const int64_t xe = first_is_end ? x0 : x1;
+    const int64_t ye = first_is_end ? y0 : y1;
     const int64_t ys = first_is_end ? y1 : y0;
-    const int64_t step = y >= ys ? 1 : -1;
-    int64_t d = 2 * ady - adx;
-    for (int64_t k = 0; k <= adx; ++k) {
+    const int64_t step = ye >= ys ? 1 : -1;
+    // x = xe - k lies in 0 .. w - 1.
+    const int64_t first = std::max<int64_t>(0, xe - (canvas.width() - 1));
+    const int64_t last = std::min(adx, xe);
+    if (first > last) return;
+    const BresenhamState start = bresenham_after(first, adx, ady);
+    int64_t x = xe - first;
+    int64_t y = ye - step * start.minor_steps;
+    int64_t d = start.decision;
+    for (int64_t k = first; k <= last; ++k) {
       plot(x, y);
       if (d >= 0) {
         y -= step;
@@ -62,12 +152,19 @@ void flat_line(const Canvas& canvas, const FlatBlend& blend, int64_t x0, int64_t
     }
   } else {
     const bool first_is_start = y1 >= y0;
-    int64_t x = first_is_start ? x0 : x1;
-    int64_t y = first_is_start ? y0 : y1;
+    const int64_t xs = first_is_start ? x0 : x1;
+    const int64_t ys = first_is_start ? y0 : y1;
     const int64_t xe = first_is_start ? x1 : x0;
-    const int64_t step = xe < x ? -1 : 1;
-    int64_t d = 2 * adx - ady;
-    for (int64_t k = 0; k <= ady; ++k) {
+    const int64_t step = xe < xs ? -1 : 1;
+    // y = ys + k lies in 0 .. h - 1.
+    const int64_t first = std::max<int64_t>(0, -ys);
+    const int64_t last = std::min(ady, canvas.height() - 1 - ys);
+    if (first > last) return;
+    const BresenhamState start = bresenham_after(first, ady, adx);
+    int64_t x = xs + step * start.minor_steps;
+    int64_t y = ys + first;
+    int64_t d = start.decision;
+    for (int64_t k = first; k <= last; ++k) {
       plot(x, y);
       if (d >= 0) {
         x += step;
@@ -96,12 +193,20 @@ void plot_coverage(const Canvas& canvas, const CoverageBlend& blend, int64_t x, 
 }
 
 // One Wu pass along the major axis: `a` is the major coordinate of the start,
-// `b` of the other end, `minor` the start's minor coordinate.
+// `b` of the other end, `minor` the start's minor coordinate. Only major
+// coordinates in 0 .. size - 1 are walked; the accumulated minor coordinate
+// is carried over the skipped part exactly.
 template <typename Plot>
-void wu_walk(int64_t a, int64_t b, int64_t minor, float gradient, Plot plot) {
+void wu_walk(int64_t a, int64_t b, int64_t minor, float gradient, int64_t size, Plot plot) {
   plot(a, minor, 1.0f);
   float m = static_cast<float>(minor) + gradient;
-  for (int64_t i = a + 1; i <= b; ++i) {
+  int64_t i = a + 1;
+  if (i < 0) {
+    if (b < 0) return;
+    m = detail::repeated_sum(m, gradient, static_cast<uint64_t>(-i));
+    i = 0;
+  }
+  for (const int64_t end = std::min(b, size - 1); i <= end; ++i) {
     const float j = std::floor(m);
     const int64_t row = static_cast<int64_t>(j);
     plot(i, row, (j - m) + 1.0f);
@@ -126,11 +231,11 @@ void draw_line_aa(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned 
   const float dy = static_cast<float>(y1) - static_cast<float>(y0);
   if (std::fabs(dx) > std::fabs(dy)) {
     const bool forward = x1 >= x0;
-    wu_walk(forward ? x0 : x1, forward ? x1 : x0, forward ? y0 : y1, dy / dx,
+    wu_walk(forward ? x0 : x1, forward ? x1 : x0, forward ? y0 : y1, dy / dx, canvas.width(),
             [&](int64_t x, int64_t y, float c) { plot_coverage(canvas, blend, x, y, c); });
   } else {
     const bool forward = !(y1 < y0);
-    wu_walk(forward ? y0 : y1, forward ? y1 : y0, forward ? x0 : x1, dx / dy,
+    wu_walk(forward ? y0 : y1, forward ? y1 : y0, forward ? x0 : x1, dx / dy, canvas.height(),
             [&](int64_t y, int64_t x, float c) { plot_coverage(canvas, blend, x, y, c); });
   }
 }

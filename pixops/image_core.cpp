@@ -5,6 +5,7 @@
 #include "pixops/pixops.h"
 
 #include <climits>
+#include <new>
 
 namespace pixops {
 
@@ -23,9 +24,15 @@ bool packed(const Fl_RGB_Image* image) {
   return rows_packed && data_w(image) == image->w() && data_h(image) == image->h();
 }
 
+bool well_formed(const Fl_RGB_Image* image) {
+  if (image == nullptr || image->w() < 0 || image->h() < 0 || image->d() <= 0) return false;
+  if (!packed(image) || data_w(image) != image->w() || data_h(image) != image->h()) return false;
+  if (image->w() == 0 || image->h() == 0) return true;
+  return image->data() != nullptr && image->data()[0] != nullptr;
+}
+
 bool usable(const Fl_RGB_Image* image) {
-  return image != nullptr && image->w() > 0 && image->h() > 0 && image->d() > 0 &&
-         image->data() != nullptr && image->data()[0] != nullptr && packed(image);
+  return well_formed(image) && image->w() > 0 && image->h() > 0;
 }
 
 bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes) {
@@ -38,14 +45,20 @@ bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes) {
   return true;
 }
 
+unsigned char* alloc_bytes(size_t count) { return new (std::nothrow) unsigned char[count]; }
+
 unsigned char* alloc_pixels(size_t width, size_t height, size_t depth, size_t extra) {
   size_t bytes = 0;
   if (!byte_count(width, height, depth, &bytes) || bytes > SIZE_MAX - extra) return nullptr;
-  return new unsigned char[bytes + extra];
+  return alloc_bytes(bytes + extra);
 }
 
 Fl_RGB_Image* wrap_owned(unsigned char* buffer, int width, int height, int depth) {
-  Fl_RGB_Image* image = new Fl_RGB_Image(buffer, width, height, depth, 0);
+  Fl_RGB_Image* image = new (std::nothrow) Fl_RGB_Image(buffer, width, height, depth, 0);
+  if (image == nullptr) {
+    delete[] buffer;
+    return nullptr;
+  }
   image->alloc_array = 1;
   return image;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <type_traits>
 
 namespace pixops::detail {
@@ -19,24 +20,55 @@ namespace pixops::detail {
 // data_w() x data_h() pixels), are refused rather than read out of bounds.
 bool packed(const Fl_RGB_Image* image);
 
-// True when the image exists, has a pixel buffer, a non-zero size and packed
-// rows: the common guard of every operation that refuses empty images.
+// True when the image exists, has no negative side, a depth of at least 1,
+// packed rows, pixels as large as its size (FLTK 1.4: the drawing size is the
+// pixel size) and a pixel buffer unless it is empty: the guard of operations
+// that accept empty images.
+bool well_formed(const Fl_RGB_Image* image);
+
+// A well-formed image with a non-zero size (so with a pixel buffer): the
+// common guard of every operation that refuses empty images.
 bool usable(const Fl_RGB_Image* image);
 
 // w * h * d in size_t, or false when it overflows or a side exceeds what an
 // Fl_RGB_Image can describe (INT_MAX).
 bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes);
 
+// A new[] buffer of `count` bytes, or null when memory runs out: the library
+// never lets an allocation failure out as an exception.
+unsigned char* alloc_bytes(size_t count);
+
 // A new[] buffer for width x height x depth pixels plus `extra` bytes, or null
-// when the byte count does not fit. The contents are uninitialised.
+// when the byte count does not fit or memory runs out. The contents are
+// uninitialised.
 unsigned char* alloc_pixels(size_t width, size_t height, size_t depth, size_t extra = 0);
 
 // Wraps a new[] buffer in an image that owns it (line length 0, alloc_array 1).
+// Null (the buffer deleted) when the image itself cannot be allocated.
 Fl_RGB_Image* wrap_owned(unsigned char* buffer, int width, int height, int depth);
 
 // An owning image of width x height x depth on a fresh, uninitialised
 // buffer (alloc_pixels + wrap_owned), or null when the byte count does not fit.
 Fl_RGB_Image* new_owned(int width, int height, int depth);
+
+// Runs an operation whose inner code allocates through the standard library
+// or FLTK (vectors, scratch rows, worker bands) and gives `failure` when
+// memory runs out there, so no exception leaves the library.
+template <typename Result, typename Body>
+Result or_failure(Result failure, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::exception&) {
+    return failure;
+  }
+}
+
+// A float converted to int with truncation, or `fallback` when the value is
+// NaN or outside the int range (where the plain conversion is undefined).
+inline int64_t checked_trunc(double value, int64_t low, int64_t high, int64_t fallback) {
+  if (!(value >= static_cast<double>(low) && value <= static_cast<double>(high))) return fallback;
+  return static_cast<int64_t>(value);
+}
 
 // Pixel buffers of an image, packed rows.
 inline const unsigned char* pixels(const Fl_RGB_Image* image) {

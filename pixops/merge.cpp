@@ -6,7 +6,8 @@
 // b * 0.003921569 and a fraction u is stored as trunc(u * 255). Grey buffers
 // and sources are blended through temporary RGB/RGBA copies; a grey canvas is
 // folded back as (R + G + B) / 3. Source and destination rectangles are
-// clipped against each other, so (x, y) may be negative or far outside.
+// clipped against each other, so (x, y) may be negative or far outside, and
+// only the covered rectangle is visited (and, for grey, copied).
 // Every pixel is blended on its own, so the rows split over the thread pool.
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
@@ -26,130 +27,131 @@ namespace {
 using detail::kByteUnit;
 using detail::valid_depth;
 
-// The canvas a blend writes: the caller's buffer for depths 3 and 4, an
-// expanded copy (RGB for grey, RGBA for grey+alpha) that is folded back for
-// depths 1 and 2.
-class WorkingCanvas {
+// The destination pixels [left, right) x [top, bottom) that a source placed
+// at (x, y) covers.
+struct Cover {
+  int64_t left, top, right, bottom;
+  bool empty() const { return left >= right || top >= bottom; }
+  size_t width() const { return static_cast<size_t>(right - left); }
+  size_t height() const { return static_cast<size_t>(bottom - top); }
+};
+
+Cover cover_of(size_t width, size_t height, const Fl_RGB_Image* source, int x, int y) {
+  return {std::max<int64_t>(x, 0), std::max<int64_t>(y, 0),
+          std::min<int64_t>(int64_t{x} + source->w(), static_cast<int64_t>(width)),
+          std::min<int64_t>(int64_t{y} + source->h(), static_cast<int64_t>(height))};
+}
+
+// `count` grey (1) or grey+alpha (2) pixels as RGB (3) or RGBA (4).
+void expand_run(const unsigned char* source, unsigned source_depth, unsigned char* out,
+                unsigned target_depth, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char* s = source + i * source_depth;
+    unsigned char* d = out + i * target_depth;
+    const unsigned char grey = s[0];
+    if (target_depth == 3) {
+      // Grey+alpha becomes the grey laid over black.
+      const unsigned char value =
+          source_depth == 1 ? grey
+                            : static_cast<unsigned char>(static_cast<float>(s[1] * grey) * kByteUnit);
+      d[0] = d[1] = d[2] = value;
+    } else {
+      d[0] = d[1] = d[2] = grey;
+      d[3] = source_depth == 2 ? s[1] : 255;
+    }
+  }
+}
+
+// `count` RGB pixels back to grey, or RGBA pixels back to grey+alpha.
+void fold_run(const unsigned char* in, unsigned char* out, unsigned depth, size_t count) {
+  if (depth == 2) {
+    detail::fold_rgba_to_grey_alpha_on_path(detail::active_path(), in, out, count);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char* p = in + i * 3;
+    out[i] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
+  }
+}
+
+// The covered rectangle of a canvas or a source as a blend works on it: the
+// pixels themselves for depths 3 and 4, an expanded copy (RGB for grey, RGBA
+// for grey+alpha) for depths 1 and 2, which a canvas folds back afterwards.
+// Only the rectangle is copied: pixels outside it would come back unchanged.
+class WorkingRect {
  public:
-  bool open(unsigned char* buffer, unsigned width, unsigned height, unsigned depth) {
-    target_ = buffer;
+  // The width x height pixels at (left, top) of a buffer `buffer_width`
+  // pixels wide; false when the copy cannot be allocated.
+  bool open(const unsigned char* buffer, size_t buffer_width, unsigned depth, size_t left,
+            size_t top, size_t width, size_t height) {
+    stride_ = buffer_width * depth;
+    first_ = const_cast<unsigned char*>(buffer) + top * stride_ + left * depth;
+    depth_ = depth;
     width_ = width;
     height_ = height;
-    depth_ = depth;
-    if (depth >= 3) {
-      pixels_ = buffer;
-      return true;
-    }
-    unsigned char* copy = nullptr;
-    if (!expand_depth(&copy, width, height, depth + 2, buffer, depth)) return false;
-    copy_.reset(copy);
-    pixels_ = copy;
+    if (depth >= 3) return true;
+    copy_.reset(detail::alloc_pixels(width, height, depth + 2));
+    if (!copy_) return false;
+    detail::for_each_item(height, width * (2 * depth + 2), [this](size_t r) {
+      expand_run(first_ + r * stride_, depth_, copy_.get() + r * width_ * (depth_ + 2),
+                 depth_ + 2, width_);
+    });
     return true;
   }
 
   void fold_back() const {
     if (!copy_) return;
-    const size_t count = static_cast<size_t>(width_) * height_;
-    const unsigned char* in = copy_.get();
-    unsigned char* out = target_;
-    if (depth_ == 2) {
-      const detail::Path path = detail::active_path();
-      detail::for_each_band(count, 6, [path, in, out](size_t first, size_t end) {
-        detail::fold_rgba_to_grey_alpha_on_path(path, in + first * 4, out + first * 2,
-                                                end - first);
-      });
-      return;
-    }
-    detail::for_each_item(count, 4, [in, out](size_t i) {
-      const unsigned char* p = in + i * 3;
-      out[i] = static_cast<unsigned char>((p[0] + p[1] + p[2]) / 3);
+    detail::for_each_item(height_, width_ * (2 * depth_ + 2), [this](size_t r) {
+      fold_run(copy_.get() + r * width_ * (depth_ + 2), first_ + r * stride_, depth_, width_);
     });
   }
 
-  unsigned char* pixels() const { return pixels_; }
-  size_t width() const { return width_; }
-  size_t height() const { return height_; }
+  unsigned char* row(size_t r) const {
+    return copy_ ? copy_.get() + r * width_ * (depth_ + 2) : first_ + r * stride_;
+  }
   unsigned depth() const { return copy_ ? depth_ + 2 : depth_; }
 
  private:
-  unsigned char* target_ = nullptr;
-  unsigned char* pixels_ = nullptr;
-  std::unique_ptr<unsigned char[]> copy_;
-  unsigned width_ = 0;
-  unsigned height_ = 0;
-  unsigned depth_ = 0;
-};
-
-// The source a blend reads: the image's pixels for depths 3 and 4, an
-// expanded copy for depths 1 and 2.
-class WorkingSource {
- public:
-  // False for a grey source without pixels; an empty colour source is
-  // accepted and covers nothing.
-  bool open(const Fl_RGB_Image* image) {
-    const int depth = image->d();
-    if (!valid_depth(depth) || image->w() < 0 || image->h() < 0) return false;
-    width_ = static_cast<size_t>(image->w());
-    height_ = static_cast<size_t>(image->h());
-    depth_ = static_cast<unsigned>(depth);
-    if (depth >= 3) {
-      if (width_ == 0 || height_ == 0) return true;
-      pixels_ = detail::usable(image) ? detail::pixels(image) : nullptr;
-      return pixels_ != nullptr;
-    }
-    if (!detail::usable(image)) return false;
-    unsigned char* copy = nullptr;
-    if (!expand_depth(&copy, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
-                      depth_ + 2, detail::pixels(image), depth_))
-      return false;
-    copy_.reset(copy);
-    pixels_ = copy;
-    depth_ += 2;
-    return true;
-  }
-
-  const unsigned char* pixels() const { return pixels_; }
-  size_t width() const { return width_; }
-  size_t height() const { return height_; }
-  unsigned depth() const { return depth_; }
-
- private:
-  const unsigned char* pixels_ = nullptr;
+  unsigned char* first_ = nullptr;
+  size_t stride_ = 0;
   std::unique_ptr<unsigned char[]> copy_;
   size_t width_ = 0;
   size_t height_ = 0;
   unsigned depth_ = 0;
 };
 
-// Calls blend(canvas pixel, source pixel) for every pixel where the source
-// placed at (x, y) covers the canvas, rows top to bottom, left to right.
+// A source the blends accept: depth 1 to 4 and well formed; a grey source
+// must also have pixels, an empty colour source is accepted and covers
+// nothing.
+bool acceptable_source(const Fl_RGB_Image* source) {
+  if (source->d() < 1 || source->d() > 4 || !detail::well_formed(source)) return false;
+  return source->d() >= 3 || detail::usable(source);
+}
+
+// Calls blend(canvas pixel, source pixel) for every covered pixel, rows top
+// to bottom, left to right.
 template <typename Blend>
-void blend_covered(const WorkingCanvas& canvas, const WorkingSource& source, int x, int y,
+void blend_covered(const WorkingRect& canvas, const WorkingRect& source, const Cover& cover,
                    Blend blend) {
-  const int64_t left = std::max<int64_t>(x, 0);
-  const int64_t top = std::max<int64_t>(y, 0);
-  const int64_t right = std::min<int64_t>(int64_t{x} + static_cast<int64_t>(source.width()),
-                                          static_cast<int64_t>(canvas.width()));
-  const int64_t bottom = std::min<int64_t>(int64_t{y} + static_cast<int64_t>(source.height()),
-                                           static_cast<int64_t>(canvas.height()));
-  if (left >= right || top >= bottom) return;
   const size_t cd = canvas.depth();
   const size_t sd = source.depth();
-  const size_t span = static_cast<size_t>(right - left);
-  const size_t rows = static_cast<size_t>(bottom - top);
-  detail::for_each_item(rows, span * (cd + sd) * 4, [&](size_t row) {
-    const int64_t py = top + static_cast<int64_t>(row);
-    unsigned char* c = canvas.pixels() + (static_cast<size_t>(py) * canvas.width() +
-                                          static_cast<size_t>(left)) * cd;
-    const unsigned char* s =
-        source.pixels() + (static_cast<size_t>(py - y) * source.width() +
-                           static_cast<size_t>(left - x)) * sd;
+  const size_t span = cover.width();
+  detail::for_each_item(cover.height(), span * (cd + sd) * 4, [&](size_t r) {
+    unsigned char* c = canvas.row(r);
+    const unsigned char* s = source.row(r);
     for (size_t i = 0; i < span; ++i, c += cd, s += sd) blend(c, s);
   });
 }
 
 inline float fraction(unsigned char byte) { return static_cast<float>(byte) * kByteUnit; }
-inline unsigned char to_byte(float unit) { return static_cast<unsigned char>(unit * 255.0f); }
+// trunc(u * 255) as a byte; a product beyond 0..255 (a rounding above 1) or
+// NaN is limited first, where the plain conversion would be undefined.
+inline unsigned char to_byte(float unit) {
+  const float v = unit * 255.0f;
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return static_cast<unsigned char>(v);
+}
 
 // Opacity limited to 0..1; NaN counts as 1.
 float limit_opacity(float opacity) {
@@ -165,12 +167,23 @@ unsigned char* transparent_rgba(size_t width, size_t height) {
   return buffer;
 }
 
-// Shared front of both buffer blends: null checks, canvas and source.
+// Shared front of both buffer blends: the acceptance rule, then the covered
+// rectangle of canvas and source. False for refused arguments; true with an
+// empty cover (nothing opened or allocated) when the source covers nothing.
 bool open_blend(unsigned char* buffer, unsigned width, unsigned height, unsigned depth,
-                const Fl_RGB_Image* source, WorkingCanvas* canvas, WorkingSource* working) {
+                const Fl_RGB_Image* source, int x, int y, Cover* cover, WorkingRect* canvas,
+                WorkingRect* working) {
   if (buffer == nullptr || source == nullptr || !valid_depth(depth)) return false;
   if (depth <= 2 && (width == 0 || height == 0)) return false;
-  return canvas->open(buffer, width, height, depth) && working->open(source);
+  if (!acceptable_source(source)) return false;
+  *cover = cover_of(width, height, source, x, y);
+  if (cover->empty()) return true;
+  return canvas->open(buffer, width, depth, static_cast<size_t>(cover->left),
+                      static_cast<size_t>(cover->top), cover->width(), cover->height()) &&
+         working->open(detail::pixels(source), static_cast<size_t>(source->w()),
+                       static_cast<unsigned>(source->d()),
+                       static_cast<size_t>(cover->left - x), static_cast<size_t>(cover->top - y),
+                       cover->width(), cover->height());
 }
 
 }  // namespace
@@ -201,42 +214,34 @@ bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned
   unsigned char* buffer = detail::alloc_pixels(width, height, target_depth);
   if (buffer == nullptr) return false;
   *out = buffer;
-  const size_t count = static_cast<size_t>(width) * height;
-  detail::for_each_item(count, source_depth + target_depth, [=](size_t i) {
-    const unsigned char* s = source + i * source_depth;
-    unsigned char* d = buffer + i * target_depth;
-    const unsigned char grey = s[0];
-    if (target_depth == 3) {
-      // Grey+alpha becomes the grey laid over black.
-      const unsigned char value =
-          source_depth == 1
-              ? grey
-              : static_cast<unsigned char>(static_cast<float>(s[1] * grey) * kByteUnit);
-      d[0] = d[1] = d[2] = value;
-    } else {
-      d[0] = d[1] = d[2] = grey;
-      d[3] = source_depth == 2 ? s[1] : 255;
-    }
-  });
+  detail::for_each_band(static_cast<size_t>(width) * height, source_depth + target_depth,
+                        [=](size_t first, size_t end) {
+                          expand_run(source + first * source_depth, source_depth,
+                                     buffer + first * target_depth, target_depth, end - first);
+                        });
   return true;
 }
 
 bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, unsigned depth,
                        const Fl_RGB_Image* source, int x, int y, float opacity) {
-  WorkingCanvas canvas;
-  WorkingSource working;
-  if (!open_blend(buffer, width, height, depth, source, &canvas, &working)) return false;
+  Cover cover{};
+  WorkingRect canvas, working;
+  if (!open_blend(buffer, width, height, depth, source, x, y, &cover, &canvas, &working))
+    return false;
+  if (cover.empty()) return true;
 
   const float op = limit_opacity(opacity);
   const bool canvas_alpha = canvas.depth() == 4;
   const bool source_alpha = working.depth() == 4;
-  blend_covered(canvas, working, x, y, [=](unsigned char* c, const unsigned char* s) {
+  blend_covered(canvas, working, cover, [=](unsigned char* c, const unsigned char* s) {
     const float ca = canvas_alpha ? fraction(c[3]) : 1.0f;
     float sa = source_alpha ? fraction(s[3]) : 1.0f;
     if (op < 1.0f) sa = sa * op;
     const float oa = (1.0f - ca) * sa + ca;
-    if (oa != 0.0f) {
-      const float inv = 1.0f / oa;
+    // An alpha so small that its reciprocal overflows only arises over a
+    // transparent canvas, where the result is the source's colour as for 0.
+    const float inv = 1.0f / oa;
+    if (oa != 0.0f && std::isfinite(inv)) {
       for (int n = 0; n < 3; ++n) {
         const float cn = fraction(c[n]);
         const float sn = fraction(s[n]);
@@ -257,13 +262,15 @@ bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, u
 bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned height,
                            unsigned depth, const Fl_RGB_Image* source, int x, int y,
                            float factor) {
-  WorkingCanvas canvas;
-  WorkingSource working;
-  if (!open_blend(buffer, width, height, depth, source, &canvas, &working)) return false;
+  Cover cover{};
+  WorkingRect canvas, working;
+  if (!open_blend(buffer, width, height, depth, source, x, y, &cover, &canvas, &working))
+    return false;
+  if (cover.empty()) return true;
 
   const float k = kByteUnit * factor;
   const bool source_alpha = working.depth() == 4;
-  blend_covered(canvas, working, x, y, [=](unsigned char* c, const unsigned char* s) {
+  blend_covered(canvas, working, cover, [=](unsigned char* c, const unsigned char* s) {
     const float a = source_alpha ? static_cast<float>(s[3]) : 255.0f;
     const float v = a * k;
     if (!(v > 0.0f)) return;
@@ -303,7 +310,7 @@ Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
 
 bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                     float opacity) {
-  if (target == nullptr || source == nullptr) return false;
+  if (!detail::well_formed(target) || source == nullptr) return false;
   if (!merge_over_buffer(detail::mutable_pixels(target), target->w(), target->h(), target->d(),
                          source, x, y, opacity))
     return false;
@@ -325,7 +332,7 @@ Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* sourc
 
 bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                              float factor) {
-  if (target == nullptr || source == nullptr) return false;
+  if (!detail::well_formed(target) || source == nullptr) return false;
   if (!merge_subtract_buffer(detail::mutable_pixels(target), target->w(), target->h(),
                              target->d(), source, x, y, factor))
     return false;

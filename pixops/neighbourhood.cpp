@@ -12,9 +12,12 @@
 #include "parallel_internal.h"
 #include "pixops/pixops.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace pixops {
 
@@ -29,14 +32,17 @@ constexpr int kMinimumSide = 2 * kLargeWindow;
 // (first >= n/2, end + n/2 <= h). Column sums over the window's rows slide
 // down one row at a time, and each row's window sum slides right one pixel
 // at a time; all sums are exact integers, so where a run of rows starts
-// changes nothing.
-void fill_means(unsigned char* out, const unsigned char* source, size_t w, size_t d, size_t n,
+// changes nothing. False (rows left as they were) when the column sums
+// cannot be allocated.
+bool fill_means(unsigned char* out, const unsigned char* source, size_t w, size_t d, size_t n,
                 size_t first, size_t end) {
   const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
   const size_t lead = n / 2;
   const uint64_t area = static_cast<uint64_t>(n) * n;
   const size_t stride = w * d;
-  std::vector<uint64_t> column_sums(w * nc, 0);
+  if (nc != 0 && w > SIZE_MAX / sizeof(uint64_t) / nc) return false;
+  std::unique_ptr<uint64_t[]> column_sums(new (std::nothrow) uint64_t[w * nc]());
+  if (!column_sums) return false;
   auto add_row = [&](size_t y, bool add) {
     const unsigned char* row = source + y * stride;
     for (size_t x = 0; x < w; ++x) {
@@ -66,6 +72,7 @@ void fill_means(unsigned char* out, const unsigned char* source, size_t w, size_
     }
     add_row(y - lead, false);
   }
+  return true;
 }
 
 // The filtered byte: |src + s * (a - b)| in single precision, truncated, at most 255.
@@ -120,14 +127,19 @@ bool build_neighbourhood(unsigned char** out, const unsigned char* source, unsig
   size_t bytes = 0;
   if (!detail::byte_count(width, height, depth, &bytes)) return false;
   // Pixels nearer an edge than n/2 have no full window; they are left 0.
-  unsigned char* buffer = new unsigned char[bytes]();
+  std::unique_ptr<unsigned char[]> buffer(detail::alloc_bytes(bytes));
+  if (!buffer) return false;
+  std::memset(buffer.get(), 0, bytes);
   const size_t lead = n / 2;
   const size_t rows = height - 2 * lead;
   const size_t row_work = static_cast<size_t>(width) * depth * 2;
+  std::atomic<bool> complete(true);
   detail::for_each_band(rows, row_work, [&](size_t first, size_t end) {
-    fill_means(buffer, source, width, depth, n, lead + first, lead + end);
+    if (!fill_means(buffer.get(), source, width, depth, n, lead + first, lead + end))
+      complete = false;
   });
-  *out = buffer;
+  if (!complete) return false;
+  *out = buffer.release();
   return true;
 }
 

@@ -122,6 +122,12 @@ class CoverageBlend {
 void flat_line(const Canvas& canvas, const FlatBlend& blend, int64_t x0, int64_t y0, int64_t x1,
                int64_t y1);
 
+// m after `steps` repetitions of m = m + g in single precision, exactly as
+// the loop would leave it, in a number of steps that does not grow with
+// `steps`: the anti-aliased line skips the part of its walk outside the
+// image this way and still meets the image with the same accumulated value.
+float repeated_sum(float m, float g, uint64_t steps);
+
 }  // namespace pixops::detail
 
 #endif

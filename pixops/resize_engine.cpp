@@ -17,76 +17,124 @@
 #include <FL/Fl_Image.H>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace pixops {
 
 // ---- weight tables ----------------------------------------------------------
 
+namespace detail {
+
+bool plan_windows(const GenericFilter* filter, unsigned destination_length,
+                  unsigned source_length, WindowPlan* plan) {
+  // An empty side has no samples to weigh; a kernel whose support is not a
+  // finite, non-negative number weighs none; window bounds are 32-bit.
+  if (filter == nullptr || destination_length == 0 || source_length == 0) return false;
+  if (destination_length > INT32_MAX || source_length > INT32_MAX) return false;
+  if (!(filter->width >= 0.0) || !std::isfinite(filter->width)) return false;
+  const double destination = destination_length;
+  const double source = source_length;
+  const double scale = destination / source;
+  plan->filter = filter;
+  plan->support = filter->width;
+  plan->f = 1.0;
+  if (scale < 1.0) {
+    plan->support = filter->width / scale;
+    plan->f = scale;
+  }
+  if (!std::isfinite(plan->support)) return false;
+  // 2 * ceil(support) + 1 weights, but never more than the source has
+  // samples: no window reaches beyond them.
+  const double slots = 2.0 * std::ceil(plan->support) + 1.0;
+  plan->size = slots < source ? static_cast<uint32_t>(slots) : source_length;
+  plan->source_length = source_length;
+  plan->inv = 1.0 / scale;
+  plan->offset = 0.5 / scale - 0.5;
+  return true;
+}
+
+void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window) {
+  const double center = static_cast<double>(i) * plan.inv + plan.offset;
+  const double last = static_cast<double>(plan.source_length) - 1.0;
+  // Limited to the source before the conversion, which keeps it defined.
+  int32_t left = static_cast<int32_t>(std::max(std::floor(center - plan.support), 0.0));
+  int32_t right = static_cast<int32_t>(std::min(std::ceil(center + plan.support), last));
+  if (static_cast<int64_t>(right) - left >= static_cast<int64_t>(plan.size)) {
+    if (left < static_cast<int64_t>(plan.source_length)) {
+      ++left;
+    } else {
+      --right;
+    }
+  }
+  window->left = left;
+  window->right = right;
+  if (left > right) return;
+
+  double* weights = window->weights;
+  double total = 0.0;
+  for (int32_t j = left; j <= right; ++j) {
+    const double weight = plan.filter->evaluate((center - j) * plan.f) * plan.f;
+    weights[j - left] = weight;
+    total = total + weight;
+  }
+  if (total != 1.0 && total > 0.0) {
+    const double r = 1.0 / total;
+    for (int32_t j = left; j <= right; ++j) weights[j - left] *= r;
+    while (window->right > window->left && weights[window->right - window->left] == 0.0) {
+      --window->right;
+    }
+  }
+}
+
+bool WindowSpan::build(const WindowPlan& plan, uint32_t first, uint32_t end) {
+  const uint32_t count = end - first;
+  if (count == 0 || size_t(count) > SIZE_MAX / sizeof(double) / plan.size) return false;
+  windows_.reset(new (std::nothrow) ResampleWindow[count]);
+  weights_.reset(new (std::nothrow) double[size_t(count) * plan.size]());
+  if (!windows_ || !weights_) return false;
+  first_ = first;
+  // Each window depends on its position alone, so the windows split over the
+  // thread pool.
+  const size_t window_work = static_cast<size_t>(plan.size) * 256;
+  ResampleWindow* windows = windows_.get();
+  double* weights = weights_.get();
+  for_each_item(count, window_work, [&](size_t k) {
+    windows[k].weights = weights + k * plan.size;
+    fill_window(plan, first + static_cast<uint32_t>(k), &windows[k]);
+  });
+  low_ = INT32_MAX;
+  high_ = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    low_ = std::min(low_, windows[k].left);
+    high_ = std::max(high_, windows[k].right);
+  }
+  if (high_ < low_) high_ = low_;
+  return true;
+}
+
+}  // namespace detail
+
 ResampleWeights::ResampleWeights(const GenericFilter* filter, unsigned destination_length,
                                  unsigned source_length)
     : windows(nullptr), window_size(0), line_length(0) {
-  // An empty side has no samples to weigh; the table stays empty.
-  if (destination_length == 0 || source_length == 0) return;
-  const double destination = destination_length;
-  const double source = source_length;
-  const int32_t last = static_cast<int32_t>(source_length - 1);
-
-  const double scale = destination / source;
-  double support = filter->width;
-  double f = 1.0;
-  if (scale < 1.0) {
-    support = filter->width / scale;
-    f = scale;
-  }
-  window_size = 2 * static_cast<uint32_t>(static_cast<int32_t>(std::ceil(support))) + 1;
+  detail::WindowPlan plan;
+  if (!detail::plan_windows(filter, destination_length, source_length, &plan)) return;
+  detail::WindowSpan span;
+  if (!span.build(plan, 0, destination_length)) return;
+  windows = span.release_windows();
+  window_size = plan.size;
   line_length = destination_length;
-  windows = new ResampleWindow[line_length];
-  for (uint32_t i = 0; i < line_length; ++i) windows[i].weights = new double[window_size]();
-
-  const double inv = 1.0 / scale;
-  const double offset = 0.5 / scale - 0.5;
-  // Each window depends on its position alone, so the windows split over the
-  // thread pool.
-  const size_t window_work = static_cast<size_t>(window_size) * 256;
-  detail::for_each_item(line_length, window_work, [&](size_t i) {
-    ResampleWindow& window = windows[i];
-    const double center = static_cast<double>(i) * inv + offset;
-    int32_t left = static_cast<int32_t>(std::floor(center - support));
-    int32_t right = static_cast<int32_t>(std::ceil(center + support));
-    if (left < 0) left = 0;
-    if (right > last) right = last;
-    if (static_cast<int64_t>(right) - left >= static_cast<int64_t>(window_size)) {
-      if (left < static_cast<int64_t>(source_length)) {
-        ++left;
-      } else {
-        --right;
-      }
-    }
-    window.left = left;
-    window.right = right;
-    if (left > right) return;
-
-    double total = 0.0;
-    for (int32_t j = left; j <= right; ++j) {
-      const double weight = filter->evaluate((center - j) * f) * f;
-      window.weights[j - left] = weight;
-      total = total + weight;
-    }
-    if (total != 1.0 && total > 0.0) {
-      const double r = 1.0 / total;
-      for (int32_t j = left; j <= right; ++j) window.weights[j - left] *= r;
-      while (window.right > window.left && window.weights[window.right - window.left] == 0.0) {
-        --window.right;
-      }
-    }
-  });
 }
 
+// Every window's weights live in one block, the first window's.
 ResampleWeights::~ResampleWeights() {
-  for (uint32_t i = 0; i < line_length; ++i) delete[] windows[i].weights;
+  if (windows == nullptr) return;
+  delete[] windows[0].weights;
   delete[] windows;
 }
 
@@ -97,9 +145,16 @@ double ResampleWeights::weight(unsigned i, unsigned k) const {
 
 namespace {
 
+using detail::alloc_bytes;
+using detail::alloc_pixels;
 using detail::for_each_band;
+using detail::image_bytes;
 using detail::Path;
+using detail::pixels;
+using detail::sample_to_byte;
 using detail::valid_depth;
+using detail::window_taps;
+using detail::wrap_owned;
 
 // ---- the scalar path's passes -------------------------------------------------
 
@@ -168,6 +223,63 @@ struct Portable {
 const detail::VectorPassSet kScalarPasses = {detail::VectorPasses<Portable>::horizontal,
                                              detail::VectorPasses<Portable>::vertical};
 
+// One output sample as every pass makes it: the double sum of byte * weight
+// in window order, rounded by sample_to_byte; tap k is read at first[k * stride].
+uint8_t window_sample(const ResampleWindow& window, const uint8_t* first, size_t stride) {
+  const unsigned taps = window_taps(window);
+  double sum = 0.0;
+  for (unsigned k = 0; k < taps; ++k) sum += first[k * stride] * window.weights[k];
+  return sample_to_byte(sum);
+}
+
+}  // namespace
+
+// ---- windows of a resize ---------------------------------------------------------
+
+namespace detail {
+
+bool ResizeWindow::plan(const GenericFilter* filter, unsigned source_width,
+                        unsigned source_height, unsigned width, unsigned height, uint32_t x0,
+                        uint32_t x1, uint32_t y0, uint32_t y1) {
+  WindowPlan across, down;
+  if (!plan_windows(filter, width, source_width, &across) ||
+      !plan_windows(filter, height, source_height, &down))
+    return false;
+  x0_ = x0;
+  x1_ = x1;
+  y0_ = y0;
+  y1_ = y1;
+  return columns_.build(across, x0, x1) && rows_.build(down, y0, y1);
+}
+
+bool ResizeWindow::run(const uint8_t* region, unsigned depth, uint8_t* out) const {
+  const size_t region_row = (static_cast<size_t>(right() - left()) + 1) * depth;
+  const size_t region_rows = static_cast<size_t>(bottom() - top()) + 1;
+  const size_t out_row = static_cast<size_t>(x1_ - x0_) * depth;
+  std::unique_ptr<uint8_t[]> between(alloc_bytes(region_rows * out_row));
+  if (!between) return false;
+  // The horizontal pass over the region's rows, then the vertical pass.
+  for (size_t y = 0; y < region_rows; ++y) {
+    for (uint32_t i = x0_; i < x1_; ++i) {
+      const ResampleWindow& window = columns_[i];
+      const uint8_t* first = region + y * region_row + size_t(window.left - left()) * depth;
+      uint8_t* made = between.get() + y * out_row + size_t(i - x0_) * depth;
+      for (unsigned c = 0; c < depth; ++c) made[c] = window_sample(window, first + c, depth);
+    }
+  }
+  for (uint32_t r = y0_; r < y1_; ++r) {
+    const ResampleWindow& window = rows_[r];
+    const uint8_t* first = between.get() + size_t(window.left - top()) * out_row;
+    uint8_t* made = out + size_t(r - y0_) * out_row;
+    for (size_t at = 0; at < out_row; ++at) made[at] = window_sample(window, first + at, out_row);
+  }
+  return true;
+}
+
+}  // namespace detail
+
+namespace {
+
 // ---- path selection and the passes on a path ------------------------------------
 
 // Grey mode needs a colour image and a channel it has; depths 1 and 2 (already
@@ -218,12 +330,18 @@ class PathPasses {
   int grey_;
 };
 
-// The same-size request: a plain copy, no filtering.
+// The same-size request: a plain copy of the w * h * d bytes, no filtering.
 Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
-  Fl_Image* copy =
-      const_cast<Fl_RGB_Image*>(source)->copy(detail::data_w(source), detail::data_h(source));
-  detail::set_drawing_size(copy, source->w(), source->h());
-  return static_cast<Fl_RGB_Image*>(copy);
+  unsigned char* buffer = alloc_pixels(source->w(), source->h(), source->d());
+  if (buffer == nullptr) return nullptr;
+  std::memcpy(buffer, pixels(source), image_bytes(source));
+  return wrap_owned(buffer, source->w(), source->h(), source->d());
+}
+
+// A table that could not be built (a kernel without a usable support, or no
+// memory for it) holds no windows.
+bool built(const ResampleWeights& weights, unsigned destination_length) {
+  return weights.line_length == destination_length;
 }
 
 // Two-pass resizes run band by band, so the intermediate
@@ -250,6 +368,9 @@ struct BandedResize {
         destination(destination),
         width(width),
         height(height) {}
+
+  // Whether both tables could be built.
+  bool ready() const { return built(rows, width) && built(columns, height); }
 
   // Bytes made times taps for one output row, a measure of its work.
   size_t row_work() const {
@@ -333,46 +454,13 @@ void BandedResize::narrow(size_t begin, size_t end_row) const {
   }
 }
 
-}  // namespace
-
-namespace detail {
-
-void horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
-                             size_t rows, unsigned source_width, unsigned depth,
-                             uint8_t* destination, unsigned destination_width) {
-  if (!valid_depth(depth) || rows == 0 || source_width == 0 || destination_width == 0) return;
-  const ResampleWeights weights(engine.filter(), destination_width, source_width);
-  const size_t in_row = static_cast<size_t>(source_width) * depth;
-  const size_t out_row = static_cast<size_t>(destination_width) * depth;
-  const PathPasses passes(engine, path, depth);
-  auto rows_from = [&](size_t first, size_t end) {
-    passes.horizontal(weights, source + first * in_row, end - first, source_width,
-                      destination + first * out_row, destination_width);
-  };
-  for_each_band(rows, (in_row + out_row) * weights.window_size, rows_from);
-}
-
-void vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
-                           unsigned width, unsigned source_height, unsigned depth,
-                           uint8_t* destination, unsigned destination_height) {
-  if (!valid_depth(depth) || width == 0 || source_height == 0 || destination_height == 0) return;
-  const ResampleWeights weights(engine.filter(), destination_height, source_height);
-  const size_t row = static_cast<size_t>(width) * depth;
-  const PathPasses passes(engine, path, depth);
-  auto rows_from = [&](size_t first, size_t end) {
-    passes.vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end), source, 0,
-                    width, destination + first * row);
-  };
-  for_each_band(destination_height, 2 * row * weights.window_size, rows_from);
-}
-
-Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB_Image* source,
+// resize_on_path after its acceptance rule: null when a table, a buffer or
+// the result cannot be allocated.
+Fl_RGB_Image* resize_checked(const ResizeEngine& engine, Path path, const Fl_RGB_Image* source,
                              unsigned width, unsigned height) {
-  if (!usable(source) || width == 0 || height == 0) return nullptr;
   const unsigned source_width = source->w();
   const unsigned source_height = source->h();
   const unsigned depth = source->d();
-  if (!valid_depth(depth)) return nullptr;
   if (width == source_width && height == source_height) return same_size_copy(source);
 
   // Four bytes a pixel whatever the depth, plus one, so that code reading a
@@ -383,9 +471,10 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB
   const uint8_t* in = pixels(source);
 
   // The vertical pass runs over the narrower of the two widths.
+  bool done = false;
   if (width != source_width && height == source_height) {
-    detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
-                                    result.get(), width);
+    done = detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
+                                           result.get(), width);
   } else if (width != source_width) {
     const BandedResize resize(engine, path, in, source_width, source_height, depth, result.get(),
                               width, height);
@@ -393,22 +482,78 @@ Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB
     // rows share with the band before, so those bands are cut coarser.
     const bool widening = width > source_width;
     const size_t bands_per_thread = widening ? detail::kBandsPerThread : 2;
-    for_each_band(
-        height, resize.row_work(),
-        [&resize, widening](size_t first, size_t end) {
-          if (widening) {
-            resize.widen(first, end);
-          } else {
-            resize.narrow(first, end);
-          }
-        },
-        bands_per_thread);
+    done = resize.ready();
+    if (done) {
+      for_each_band(
+          height, resize.row_work(),
+          [&resize, widening](size_t first, size_t end) {
+            if (widening) {
+              resize.widen(first, end);
+            } else {
+              resize.narrow(first, end);
+            }
+          },
+          bands_per_thread);
+    }
   } else {
-    detail::vertical_pass_on_path(engine, path, in, source_width, source_height, depth,
-                                  result.get(), height);
+    done = detail::vertical_pass_on_path(engine, path, in, source_width, source_height, depth,
+                                         result.get(), height);
   }
+  if (!done) return nullptr;
   return wrap_owned(result.release(), static_cast<int>(width), static_cast<int>(height),
                     static_cast<int>(depth));
+}
+
+}  // namespace
+
+namespace detail {
+
+bool horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
+                             size_t rows, unsigned source_width, unsigned depth,
+                             uint8_t* destination, unsigned destination_width) {
+  if (source == nullptr || destination == nullptr || !valid_depth(depth) || rows == 0 ||
+      source_width == 0 || destination_width == 0)
+    return false;
+  const ResampleWeights weights(engine.filter(), destination_width, source_width);
+  if (!built(weights, destination_width)) return false;
+  const size_t in_row = static_cast<size_t>(source_width) * depth;
+  const size_t out_row = static_cast<size_t>(destination_width) * depth;
+  const PathPasses passes(engine, path, depth);
+  auto rows_from = [&](size_t first, size_t end) {
+    passes.horizontal(weights, source + first * in_row, end - first, source_width,
+                      destination + first * out_row, destination_width);
+  };
+  for_each_band(rows, (in_row + out_row) * weights.window_size, rows_from);
+  return true;
+}
+
+bool vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
+                           unsigned width, unsigned source_height, unsigned depth,
+                           uint8_t* destination, unsigned destination_height) {
+  if (source == nullptr || destination == nullptr || !valid_depth(depth) || width == 0 ||
+      source_height == 0 || destination_height == 0)
+    return false;
+  const ResampleWeights weights(engine.filter(), destination_height, source_height);
+  if (!built(weights, destination_height)) return false;
+  const size_t row = static_cast<size_t>(width) * depth;
+  const PathPasses passes(engine, path, depth);
+  auto rows_from = [&](size_t first, size_t end) {
+    passes.vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end), source, 0,
+                    width, destination + first * row);
+  };
+  for_each_band(destination_height, 2 * row * weights.window_size, rows_from);
+  return true;
+}
+
+Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB_Image* source,
+                             unsigned width, unsigned height) {
+  if (engine.filter() == nullptr || !usable(source) || width == 0 || height == 0) return nullptr;
+  if (!valid_depth(source->d())) return nullptr;
+  // The passes' scratch rows, the band buffers and the pool's bands allocate
+  // with new; running out of memory there gives null like any other
+  // allocation.
+  return or_failure<Fl_RGB_Image*>(
+      nullptr, [&] { return resize_checked(engine, path, source, width, height); });
 }
 
 }  // namespace detail
@@ -430,15 +575,19 @@ Fl_RGB_Image* ResizeEngine::resize(const Fl_RGB_Image* source, unsigned width, u
 void ResizeEngine::horizontal_pass(const uint8_t* source, unsigned rows, unsigned source_width,
                                    unsigned depth, uint8_t* destination,
                                    unsigned destination_width) {
-  detail::horizontal_pass_on_path(*this, detail::active_path(), source, rows, source_width,
-                                  depth, destination, destination_width);
+  detail::or_failure(false, [&] {
+    return detail::horizontal_pass_on_path(*this, detail::active_path(), source, rows,
+                                           source_width, depth, destination, destination_width);
+  });
 }
 
 void ResizeEngine::vertical_pass(const uint8_t* source, unsigned width, unsigned source_height,
                                  unsigned depth, uint8_t* destination,
                                  unsigned destination_height) {
-  detail::vertical_pass_on_path(*this, detail::active_path(), source, width, source_height,
-                                depth, destination, destination_height);
+  detail::or_failure(false, [&] {
+    return detail::vertical_pass_on_path(*this, detail::active_path(), source, width,
+                                         source_height, depth, destination, destination_height);
+  });
 }
 
 }  // namespace pixops

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "pixops/resize_engine.h"
 
@@ -21,8 +22,10 @@ struct ResampleWindow {
 };
 
 // The weight table of one pass from source_length to destination_length: one
-// window per destination position, owned by the table. A zero length gives
-// an empty table (no windows).
+// window per destination position, owned by the table. A zero length, a
+// length above INT32_MAX, a null kernel, a kernel width that is not a finite,
+// non-negative number or a table that cannot be allocated gives an empty
+// table (no windows, line_length 0).
 class ResampleWeights {
  public:
   // Builds the windows from the borrowed kernel (not kept), widened by the
@@ -51,12 +54,80 @@ namespace pixops::detail {
 
 enum class Path;
 
+// How one pass weighs: the kernel, its support and stretch, the room per
+// window and the source length.
+struct WindowPlan {
+  const GenericFilter* filter;
+  double support, f, inv, offset;
+  uint32_t size;
+  uint32_t source_length;
+};
+
+// The plan of a pass from source_length to destination_length; false for
+// what ResampleWeights refuses.
+bool plan_windows(const GenericFilter* filter, unsigned destination_length,
+                  unsigned source_length, WindowPlan* plan);
+
+// Window i of the plan into `window`, whose weights hold plan.size zeros.
+void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window);
+
+// Windows [first, end) of a plan, their weights in one block.
+class WindowSpan {
+ public:
+  // False when the windows cannot be allocated.
+  bool build(const WindowPlan& plan, uint32_t first, uint32_t end);
+  const ResampleWindow& operator[](uint32_t i) const { return windows_[i - first_]; }
+  // The lowest left and the highest right of the windows.
+  int32_t low() const { return low_; }
+  int32_t high() const { return high_; }
+  // Hands the windows over; their weights block is the first window's.
+  ResampleWindow* release_windows() {
+    weights_.release();
+    return windows_.release();
+  }
+
+ private:
+  std::unique_ptr<ResampleWindow[]> windows_;
+  std::unique_ptr<double[]> weights_;
+  uint32_t first_ = 0;
+  int32_t low_ = 0;
+  int32_t high_ = 0;
+};
+
+// Output columns [x0, x1) and rows [y0, y1) of a resize that narrows both
+// sides (so the horizontal pass runs first), byte for byte as
+// ResizeEngine::resize makes them, from only the part of the source they
+// depend on: the work follows the pixels asked for, not the source's size.
+class ResizeWindow {
+ public:
+  // False for what ResampleWeights refuses or when the windows cannot be
+  // allocated. Needs x0 < x1 <= width < source_width and the same for rows.
+  bool plan(const GenericFilter* filter, unsigned source_width, unsigned source_height,
+            unsigned width, unsigned height, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1);
+  // The source columns [left, right] and rows [top, bottom] read.
+  int32_t left() const { return columns_.low(); }
+  int32_t right() const { return columns_.high(); }
+  int32_t top() const { return rows_.low(); }
+  int32_t bottom() const { return rows_.high(); }
+  // Writes the (x1 - x0) x (y1 - y0) output pixels, packed, from `region`,
+  // the source rectangle above, packed (depth 1 to 4); false when the
+  // intermediate rows cannot be allocated.
+  bool run(const uint8_t* region, unsigned depth, uint8_t* out) const;
+
+ private:
+  WindowSpan columns_;
+  WindowSpan rows_;
+  uint32_t x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;
+};
+
+
 // ResizeEngine's passes on an explicit path (ResizeEngine itself passes
-// active_path()).
-void horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
+// active_path()). False, with nothing written, for null buffers, a depth
+// outside 1..4, a zero size or a weight table that cannot be built.
+bool horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
                              size_t rows, unsigned source_width, unsigned depth,
                              uint8_t* destination, unsigned destination_width);
-void vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
+bool vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
                            unsigned width, unsigned source_height, unsigned depth,
                            uint8_t* destination, unsigned destination_height);
 

@@ -51,10 +51,9 @@ Frame turned_frame(float w, float h, float cx, float cy, float ca, float sa) {
 }
 
 Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path path) {
-  if (image == nullptr || !detail::packed(image) || !std::isfinite(angle)) return nullptr;
+  if (!detail::well_formed(image) || !std::isfinite(angle)) return nullptr;
   const int w = image->w(), h = image->h(), d = image->d();
-  const unsigned char* source = detail::pixels(image);
-  if (source == nullptr && w > 0 && h > 0) return nullptr;
+  const unsigned char* source = w > 0 && h > 0 ? detail::pixels(image) : nullptr;
 
   const float theta = angle * kRadiansPerDegree;
   const float ca = static_cast<float>(std::cos(static_cast<double>(theta)));
@@ -68,7 +67,8 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path 
   size_t bytes = 0;
   if (!detail::byte_count(frame.width, frame.height, d, &bytes) || bytes > PTRDIFF_MAX)
     return nullptr;
-  unsigned char* buffer = new unsigned char[bytes];
+  unsigned char* buffer = detail::alloc_bytes(bytes);
+  if (buffer == nullptr) return nullptr;
 
   detail::RotationSetup r;
   r.source = source;

@@ -69,9 +69,11 @@ TEST(AlphaMap, MakeFillsWithNoneOrAll) {
     ASSERT_EQ(make_alpha_map(&map.bytes, 3, 2, c.level), 6u);
     EXPECT_EQ(map.all(6), Bytes(6, c.value)) << int(c.level);
   }
+  // An empty size makes no map: 0, and nothing handed out to free.
   Map empty;
   EXPECT_EQ(make_alpha_map(&empty.bytes, 0, 7, 255), 0u);
-  EXPECT_NE(empty.bytes, nullptr);
+  EXPECT_EQ(make_alpha_map(&empty.bytes, 7, 0, 255), 0u);
+  EXPECT_EQ(empty.bytes, nullptr);
 }
 
 TEST(AlphaMap, MakeRefusesALengthBeyond32Bits) {

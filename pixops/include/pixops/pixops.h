@@ -13,10 +13,17 @@
 // - An `_in_place` operation rewrites the image's own buffer, calls uncache()
 //   and returns true; false on failure (the image is then left alone).
 // - Unusable images are refused before anything is allocated, unless a function
-//   says otherwise: null images, images of width or height 0, images without a
-//   pixel buffer and images with padded rows (ld() other than 0 or w * d).
+//   says otherwise: null images, images of width or height 0 (or below), a
+//   depth below 1, images without a pixel buffer, images with padded rows
+//   (ld() other than 0 or w * d) and, with FLTK 1.4, images whose drawing size
+//   differs from their pixel size (data_w() x data_h()). Functions that accept
+//   empty images still refuse the rest.
 // - Buffer sizes are computed in size_t with overflow checks: a request whose
 //   byte count does not fit is refused (null/false) instead of wrapping.
+// - Memory that cannot be allocated gives the failure result (null, false or
+//   0, the arguments left alone); no exception leaves the library.
+// - Work is bounded by the pixels read and written, not by the arguments:
+//   coordinates far outside an image cost no more than those on its edge.
 // - Results are byte-exact: every operation fixes its precision (float or
 //   double), the grouping of its arithmetic and its rounding.
 // - No state is kept between calls. No threads are started unless
@@ -81,14 +88,17 @@ Fl_RGB_Image* horizontal_gradient(unsigned width, unsigned height, unsigned colo
 // Reads the widget's rectangle back from the current drawing surface (make its
 // window current first) as a new depth-3 image, the caller's. A null widget
 // reads the first window from its origin (0, 0), as does a top-level window.
-// Null when there is no widget and no window, for an empty widget or when the
-// surface cannot be read.
+// Null when there is no widget and no window, for an empty widget, one wider
+// or taller than 32767 pixels or with 3 * w * h of INT_MAX or more (drawing
+// surfaces hold no more), or when the surface cannot be read; nothing is
+// allocated before the read succeeds.
 Fl_RGB_Image* read_pixels(Fl_Widget* widget);
 
 // Draws the widget into an offscreen surface and returns it as a new depth-3
 // image of the widget's size (the caller's), as it looks on screen. A hidden
 // widget is shown for the capture and hidden again; the display is the current
-// surface afterwards. Null for a null widget or a width or height of 0 or less.
+// surface afterwards. Null for a null widget, the sizes read_pixels refuses or
+// a surface that gives no pixels.
 Fl_RGB_Image* capture_widget(Fl_Widget* widget);
 
 // capture_widget followed by the shrink-and-enlarge blur of resample_blur
@@ -131,8 +141,9 @@ Fl_RGB_Image* rotate_270(const Fl_RGB_Image* image);
 
 // Turns the image clockwise by `angle` degrees about its centre with bilinear
 // sampling, into a new image (the caller's) whose frame holds the whole turned
-// picture (uncovered pixels 0). Null for a null image or one with padded rows,
-// a non-finite angle or a frame too large to hold.
+// picture (uncovered pixels 0); an empty image gives an all-0 frame. Null for
+// an unusable image other than an empty one, a non-finite angle or a frame too
+// large to hold.
 Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle);
 
 // ---- Crop (pixops/crop.cpp) ---------------------------------------------------------
@@ -180,12 +191,13 @@ struct ConvolutionKernel {
 
 // Fills an empty record with a copy of width * height weights. Does nothing
 // for a null kernel or weights; refuses (leaves the record alone) a size of 0
-// or a product above 255, which the record cannot hold.
+// or a product above 255, which the record cannot hold, and when memory for
+// the matrix runs out.
 void init_kernel(ConvolutionKernel* kernel, unsigned width, unsigned height, float factor,
                  float bias, const float* weights);
 // A new record (release it with release_kernel) holding the preset "blur",
 // "blurmore", "sharpen" or "sharpenmore"; any other name gives an all-zero
-// record, which the filters refuse. Never null.
+// record, which the filters refuse. Null only when memory runs out.
 ConvolutionKernel* kernel_preset(const char* name);
 // Deletes a record made with new and its matrix, and sets *kernel to null;
 // does nothing when kernel or *kernel is null.
@@ -223,7 +235,8 @@ bool neighbourhood_difference_in_place(Fl_RGB_Image* image, unsigned strength, i
 // NaN as 0). Returns the length, or 0 (out untouched) for a refused image.
 uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, float factor);
 // A width*height map filled with 0 (level 0) or 255 (any other level); 0 (out
-// untouched) when width*height does not fit in 32 bits.
+// untouched, nothing allocated) for a zero size or when width*height does not
+// fit in 32 bits.
 uint32_t make_alpha_map(unsigned char** out, uint32_t width, uint32_t height, uint8_t level);
 // A new RGBA image (the caller's) whose alpha is the source's (255 for RGB)
 // scaled by factor. Null for a null image or a depth other than 3 or 4.
@@ -257,8 +270,10 @@ struct MergeOptions {
 bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned target_depth,
                   const unsigned char* source, unsigned source_depth);
 // Lays `source` over a raw buffer at (x, y) with straight alpha and opacity
-// (limited to 0..1, NaN as 1). False for null arguments or an empty grey
-// buffer/source.
+// (limited to 0..1, NaN as 1). False for null arguments, a depth outside
+// 1..4, an empty grey buffer/source or a source an image operation would
+// refuse (an empty colour source is accepted and covers nothing). Only the
+// covered rectangle is visited (grey buffers are expanded only there).
 bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, unsigned depth,
                        const Fl_RGB_Image* source, int x, int y, float opacity);
 // Darkens a raw buffer where `source` lies: D(1 - v) - S v with v = alpha *
@@ -272,7 +287,8 @@ bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned heigh
 Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
                     const MergeOptions* options);
 // merge_over_buffer on the target's own buffer, then uncache(); false (no
-// uncache()) for a null image or when the blend refuses its input.
+// uncache()) for a null or malformed target (negative sizes included) or when
+// the blend refuses its input.
 bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                     float opacity);
 // A new RGBA image (the caller's): `base`, then `source` subtract-merged at
@@ -280,14 +296,15 @@ bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int
 Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
                              float factor);
 // merge_subtract_buffer on the target's own buffer, then uncache(); false (no
-// uncache()) for a null image or when the blend refuses its input.
+// uncache()) for what merge_in_place refuses.
 bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                              float factor);
 
 // ---- Lines (pixops/draw_line.cpp) and rectangles (pixops/rectangles.cpp) ------------
 // All drawing blends the colour (0xRRGGBBAA, AA = opacity) into the image's own
 // buffer, clips per pixel and does not call uncache(). An unusable image or an
-// opacity of 0 draws nothing.
+// opacity of 0 draws nothing. Lines walk only the part of their path that
+// lies on the image, with the pixels the whole walk would give there.
 
 // A one-pixel line from (x0, y0) to (x1, y1), both ends included.
 void draw_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, unsigned color);
@@ -315,7 +332,10 @@ struct Point {
 // uncache(). Fewer than 3 points or a null image or point list draw nothing.
 void fill_polygon(Fl_RGB_Image* image, const Point* points, unsigned count, unsigned colour);
 // Fills it supersampled by 1.8 and scaled down, for smooth edges. Depths 3 and
-// 4 only; anything fill_polygon refuses draws nothing here too.
+// 4 only; anything fill_polygon refuses draws nothing here too, and so do
+// images with negative sizes and points whose supersampled frame would be
+// wider or taller than INT_MAX. Only the part of the canvas that lands on the
+// image is rendered.
 // The result lands about one pixel left of and above the crisp fill; points
 // with negative coordinates land as the same polygon moved into non-negative
 // coordinates would.
@@ -328,8 +348,8 @@ void fill_polygon_smooth(Fl_RGB_Image* image, const Point* points, unsigned coun
 enum ResampleFilter : unsigned { box = 0, bilinear = 1, bicubic = 2, lanczos3 = 3, bspline = 4 };
 
 // A new width x height image (the caller's) resampled with the given kernel; a
-// copy at the image's own size. Null for a zero size, an unusable image or a
-// filter value above 4.
+// copy at the image's own size. Null for a zero size, an unusable image, a
+// filter value above 4 or a result that cannot be allocated.
 Fl_RGB_Image* rescale(const Fl_RGB_Image* image, unsigned width, unsigned height,
                       unsigned filter);
 // Blurs by shrinking by `factor` (bilinear; 0 counts as 1, a side shorter than

@@ -80,19 +80,22 @@ class ResizeEngine {
   void set_single_channel(bool on, uint8_t selector);
 
   // A new width x height image with the source's depth (the caller owns it; a
-  // copy at the source's own size), or null for an unusable source, a depth
-  // outside 1..4 or a zero target size.
+  // copy at the source's own size), or null for a null kernel, an unusable
+  // source, a depth outside 1..4, a zero target size, a kernel width that is
+  // not a finite, non-negative number, a side above INT32_MAX or a result
+  // (with its weight tables) that cannot be allocated.
   Fl_RGB_Image* resize(const Fl_RGB_Image* source, unsigned width, unsigned height);
 
   // Resamples every row of a packed buffer (rows x source_width x depth) to
   // destination_width pixels into `destination`, which the caller provides
-  // (rows x destination_width x depth bytes). Does nothing for a depth outside
-  // 1..4 or a zero size.
+  // (rows x destination_width x depth bytes). Does nothing for null buffers or
+  // kernel, a depth outside 1..4, a zero size or what resize refuses for its
+  // kernel and sizes.
   void horizontal_pass(const uint8_t* source, unsigned rows, unsigned source_width,
                        unsigned depth, uint8_t* destination, unsigned destination_width);
   // Resamples every column of a packed buffer (source_height x width x depth)
   // to destination_height rows into the caller's `destination`. Does nothing
-  // for a depth outside 1..4 or a zero size.
+  // for what horizontal_pass refuses.
   void vertical_pass(const uint8_t* source, unsigned width, unsigned source_height,
                      unsigned depth, uint8_t* destination, unsigned destination_height);
 
