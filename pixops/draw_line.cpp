@@ -199,6 +199,9 @@ void plot_coverage(const Canvas& canvas, const CoverageBlend& blend, int64_t x, 
 template <typename Plot>
 void wu_walk(int64_t a, int64_t b, int64_t minor, float gradient, int64_t size, Plot plot) {
   plot(a, minor, 1.0f);
+  // End points that differ only beyond float precision make the gradient
+  // 0 / 0: no coverage of the walk is above 0, and its rows are no numbers.
+  if (std::isnan(gradient)) return;
   float m = static_cast<float>(minor) + gradient;
   int64_t i = a + 1;
   if (i < 0) {

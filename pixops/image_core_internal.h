@@ -63,13 +63,6 @@ Result or_failure(Result failure, Body&& body) noexcept {
   }
 }
 
-// A float converted to int with truncation, or `fallback` when the value is
-// NaN or outside the int range (where the plain conversion is undefined).
-inline int64_t checked_trunc(double value, int64_t low, int64_t high, int64_t fallback) {
-  if (!(value >= static_cast<double>(low) && value <= static_cast<double>(high))) return fallback;
-  return static_cast<int64_t>(value);
-}
-
 // Pixel buffers of an image, packed rows.
 inline const unsigned char* pixels(const Fl_RGB_Image* image) {
   return reinterpret_cast<const unsigned char*>(image->data()[0]);

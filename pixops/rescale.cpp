@@ -8,14 +8,16 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace pixops {
 
 namespace {
 
+// Null when memory runs out; the engine refuses a null kernel.
 template <class Kernel>
 GenericFilter* make_kernel() {
-  return new Kernel;
+  return new (std::nothrow) Kernel;
 }
 
 // Indexed by ResampleFilter.

@@ -30,12 +30,13 @@ double support(Input& in) {
   return in.take<double>();
 }
 
-// A target size; a huge side comes with a huge other side, so the request
-// fails instead of making a long, thin but real image.
+// A target size up to 96 a side, or one whose both sides are 2^24 or more,
+// which cannot be allocated: a real but large image (a long, thin one, or
+// thousands of pixels a side with a wide kernel) would only slow the search.
 void target(Input& in, uint32_t* w, uint32_t* h) {
   *w = in.size(96);
   *h = in.size(96);
-  if (*w > 4096 || *h > 4096) *w = *h = std::max(*w, *h);
+  if (*w > 96 || *h > 96) *w = *h = std::max({*w, *h, 1u << 24});
 }
 
 void check_tables(Input& in) {

@@ -111,6 +111,17 @@ TEST(ClippedLines, AntiAliasedLinesCoverWhatTheWholeWalkCovers) {
   }
 }
 
+TEST(ClippedLines, EndPointsThatDifferOnlyBeyondFloatPrecisionDrawTheFirstOne) {
+  // 16777217 and 16777216 are one float: the gradient is 0 / 0. On an image
+  // that tall the walk crosses the image with rows that are no numbers.
+  constexpr int h = (1 << 24) + 4;
+  ImagePtr image = make_image(1, h, 1, Bytes(h, 0));
+  draw_line_aa(image.get(), 0, (1 << 24) + 1, 0, 1 << 24, 0xffffffffu);
+  const Bytes pixels = bytes_of(image.get());
+  EXPECT_EQ(pixels[1 << 24], 255);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), h - 1);
+}
+
 TEST(SmoothPolygon, RendersOnlyWhatLandsOnTheImageWithTheWholeCanvasPixels) {
   std::mt19937 random(22);
   auto coordinate = [&] { return std::uniform_int_distribution<int>(-150, 260)(random); };

@@ -246,6 +246,13 @@ const Entry kEntries[] = {
        EXPECT_EQ(copy, nullptr);
        discard_image(nullptr);
      }},
+    {"threads",
+     [](const Probe& p) {
+       set_threads(p.size);
+       EXPECT_GE(threads(), 1u);
+       EXPECT_LE(threads(), 256u);
+       set_threads(1);
+     }},
     {"solid_image",
      [](const Probe& p) {
        expect_well_formed(solid_image(p.size, p.size, p.small, 0x12345678u));

@@ -75,6 +75,7 @@ void aa_points(int x0, int y0, int x1, int y1, Plot plot) {
       plot(across, major, c);
   };
   put(a, minor, 1.0f);
+  if (std::isnan(g)) return;  // every coverage would be NaN, and no plot is made for it
   float m = float(minor) + g;
   for (int64_t i = a + 1; i <= b; ++i, m = m + g) {
     const float j = std::floor(m);
