@@ -29,6 +29,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
 namespace pixops::detail {
 
 enum class Path;
@@ -98,6 +102,31 @@ Fl_RGB_Image* convolve_on_path(Path path, const Fl_RGB_Image* image,
 
 namespace {
 
+// Vectors of the compiler's vector extension, as wide as the registers of
+// the instruction set the file is built for (16 bytes on the baseline, 32 in
+// convolve_avx2.cpp). The helpers taking and returning them are internal and
+// inlined, so GCC's note that such calls pass vectors differently with and
+// without AVX does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+#if defined(__AVX2__)
+constexpr size_t kVectorBytes = 32;
+#else
+constexpr size_t kVectorBytes = 16;
+#endif
+constexpr size_t kDoubleLanes = kVectorBytes / sizeof(double);
+constexpr size_t kInt16Lanes = kVectorBytes / sizeof(int16_t);
+
+typedef double Doubles __attribute__((vector_size(kVectorBytes)));
+typedef int64_t DoubleMask __attribute__((vector_size(kVectorBytes)));
+typedef int32_t Int32s __attribute__((vector_size(kDoubleLanes * 4)));
+typedef unsigned char DoubleBytes __attribute__((vector_size(kDoubleLanes)));
+typedef int16_t Int16s __attribute__((vector_size(kVectorBytes)));
+typedef unsigned char Int16Bytes __attribute__((vector_size(kInt16Lanes)));
+
 // Row caches above this size are left to the direct loop.
 constexpr size_t kMaxRowCacheBytes = size_t(1) << 28;
 
@@ -139,6 +168,24 @@ void close_cache(RowCache<T>* cache) {
   delete[] cache->held;
 }
 
+// out[b] = in[b] for n bytes. With AVX2 four bytes at a time become four
+// doubles by two conversions, which the compiler does not find by itself.
+template <typename T>
+void widen_bytes(const unsigned char* in, size_t n, T* out) {
+  size_t b = 0;
+#if defined(__AVX2__)
+  if constexpr (sizeof(T) == sizeof(double)) {
+    for (; b + 4 <= n; b += 4) {
+      int32_t four;
+      std::memcpy(&four, in + b, sizeof four);
+      const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+      std::memcpy(out + b, &v, sizeof v);
+    }
+  }
+#endif
+  for (; b < n; ++b) out[b] = static_cast<T>(in[b]);
+}
+
 // Pad pixel p of a cached row: source column (p - lead) mod w.
 template <typename T>
 void pad_pixel(const unsigned char* in, size_t w, size_t d, size_t lead, size_t p, T* out) {
@@ -157,7 +204,7 @@ const T* cached_row(RowCache<T>* cache, size_t t) {
   const unsigned char* in = cache->source + y * w * d;
   const size_t n = w * d;
   T* middle = out + lead * d;
-  for (size_t b = 0; b < n; ++b) middle[b] = static_cast<T>(in[b]);
+  widen_bytes(in, n, middle);
   // The pads: kw/2 pixels on the left, the rest of kw - 1 on the right.
   const size_t pixels = cache->stride / d;
   for (size_t p = 0; p < lead; ++p) pad_pixel(in, w, d, lead, p, out);
@@ -165,31 +212,6 @@ const T* cached_row(RowCache<T>* cache, size_t t) {
   cache->held[slot] = t;
   return out;
 }
-
-// Vectors of the compiler's vector extension, as wide as the registers of
-// the instruction set the file is built for (16 bytes on the baseline, 32 in
-// convolve_avx2.cpp). The helpers taking and returning them are internal and
-// inlined, so GCC's note that such calls pass vectors differently with and
-// without AVX does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-#if defined(__AVX2__)
-constexpr size_t kVectorBytes = 32;
-#else
-constexpr size_t kVectorBytes = 16;
-#endif
-constexpr size_t kDoubleLanes = kVectorBytes / sizeof(double);
-constexpr size_t kInt16Lanes = kVectorBytes / sizeof(int16_t);
-
-typedef double Doubles __attribute__((vector_size(kVectorBytes)));
-typedef int64_t DoubleMask __attribute__((vector_size(kVectorBytes)));
-typedef int32_t Int32s __attribute__((vector_size(kDoubleLanes * 4)));
-typedef unsigned char DoubleBytes __attribute__((vector_size(kDoubleLanes)));
-typedef int16_t Int16s __attribute__((vector_size(kVectorBytes)));
-typedef unsigned char Int16Bytes __attribute__((vector_size(kInt16Lanes)));
 
 // limited_byte of each lane.
 inline void store_limited(Doubles v, unsigned char* out) {
@@ -199,6 +221,26 @@ inline void store_limited(Doubles v, unsigned char* out) {
   v = select_lanes(v <= top, v, top);
   const DoubleBytes bytes = __builtin_convertvector(__builtin_convertvector(v, Int32s), DoubleBytes);
   std::memcpy(out, &bytes, sizeof bytes);
+}
+
+// limited_byte of each lane of four vectors, into 4 * kDoubleLanes bytes.
+// With AVX2 the narrowing to bytes goes through saturating packs, which the
+// compiler does not find for the portable conversion (the values are already
+// limited, so saturating changes nothing); max_pd gives its second operand,
+// 0, for NaN.
+inline void store_limited4(const Doubles* v, unsigned char* out) {
+#if defined(__AVX2__)
+  __m128i words[4];
+  for (int i = 0; i < 4; ++i) {
+    const __m256d low = _mm256_max_pd(reinterpret_cast<const __m256d&>(v[i]), _mm256_setzero_pd());
+    words[i] = _mm256_cvttpd_epi32(_mm256_min_pd(low, _mm256_set1_pd(255.0)));
+  }
+  const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(words[0], words[1]),
+                                         _mm_packus_epi32(words[2], words[3]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+#else
+  for (size_t i = 0; i < 4; ++i) store_limited(v[i], out + kDoubleLanes * i);
+#endif
 }
 
 // VECTORS * kDoubleLanes adjacent output bytes from byte b of the cached
@@ -216,8 +258,11 @@ void double_run(const double* const* rows, const ConvolutionPlan& plan, size_t b
     }
   }
   const double factor = static_cast<double>(plan.factor), bias = static_cast<double>(plan.bias);
-  for (size_t v = 0; v < VECTORS; ++v) {
-    store_limited(sums[v] * factor + bias, out + kDoubleLanes * v);
+  for (size_t v = 0; v < VECTORS; ++v) sums[v] = sums[v] * factor + bias;
+  if constexpr (VECTORS % 4 == 0) {
+    for (size_t v = 0; v < VECTORS; v += 4) store_limited4(sums + v, out + kDoubleLanes * v);
+  } else {
+    for (size_t v = 0; v < VECTORS; ++v) store_limited(sums[v], out + kDoubleLanes * v);
   }
 }
 
@@ -279,10 +324,6 @@ inline void integer_byte(const int16_t* const* rows, const ConvolutionPlan& plan
   *out = limited_byte(static_cast<double>(sum) * plan.scale + static_cast<double>(plan.bias));
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 template <typename T>
 void filter_cached_rows(RowCache<T>* cache, const ConvolutionPlan& plan, size_t first_row,
                         size_t end_row, unsigned char* target) {
@@ -293,8 +334,8 @@ void filter_cached_rows(RowCache<T>* cache, const ConvolutionPlan& plan, size_t 
     unsigned char* out = target + y * n;
     size_t b = 0;
     if constexpr (sizeof(T) == sizeof(double)) {
-      constexpr size_t run = 4 * kDoubleLanes;
-      for (; b + run <= n; b += run) double_run<4>(rows, plan, b, out + b);
+      constexpr size_t run = 8 * kDoubleLanes;
+      for (; b + run <= n; b += run) double_run<8>(rows, plan, b, out + b);
       for (; b + kDoubleLanes <= n; b += kDoubleLanes) double_run<1>(rows, plan, b, out + b);
       for (; b < n; ++b) double_byte(rows, plan, b, out + b);
     } else {
@@ -330,6 +371,10 @@ inline void convolve_rows_with_engine(const unsigned char* source, unsigned char
           : convolve_cached<double>(source, target, w, h, d, plan, first_row, end_row);
   if (!done) convolve_rows_direct(source, target, w, h, d, kernel, first_row, end_row);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
