@@ -212,9 +212,10 @@ void plan_integer_form(const ConvolutionKernel& kernel, detail::ConvolutionPlan*
   plan->scale = std::ldexp(static_cast<double>(kernel.factor), lowest);
   // Whole numbers keep s * scale + bias exact, in doubles and in 16 bits alike.
   const double bias = static_cast<double>(kernel.bias);
+  const double limit = static_cast<double>(kIntegerBound);
   plan->whole = plan->scale == std::trunc(plan->scale) && bias == std::trunc(bias) &&
-                std::fabs(plan->scale) * static_cast<double>(reach) + std::fabs(bias) <=
-                    static_cast<double>(kIntegerBound);
+                std::fabs(plan->scale) <= limit &&
+                std::fabs(plan->scale) * static_cast<double>(reach) + std::fabs(bias) <= limit;
   if (plan->whole) {
     plan->whole_scale = static_cast<int16_t>(plan->scale);
     plan->whole_bias = static_cast<int16_t>(bias);

@@ -67,6 +67,7 @@ std::vector<ConvolutionKernel*> test_kernels() {
       {5, -1, 0, -inf, 0},
       {5, -1, 0, 1, nan},
       {1, 1, 1, 0, 300},
+      {0, 0, 0, 1e30f, 7},  // no taps: a scale too large for 16 bits
   };
   for (const Fixed& f : fixed) {
     const float weights[9] = {f.corner, f.side, f.corner, f.side, f.centre,
