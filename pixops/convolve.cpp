@@ -119,10 +119,14 @@ Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* 
   const size_t row_work = w * d * kernel->count;
   // The bands give no result when worker threads or their memory run out.
   const bool done = detail::or_failure(false, [&] {
-    detail::for_each_band(h, row_work, [&](size_t first, size_t end) {
+    detail::for_each_band(h, row_work, [=](size_t first, size_t end) {
       detail::convolve_rows_on_path(path, source, out, w, h, d, *kernel, first, end);
       if (!detail::has_alpha(static_cast<int>(d))) return;
-      for (size_t p = first * w * d + d - 1; p < end * w * d; p += d) out[p] = source[p];
+      // Locals, which the byte stores cannot alias.
+      unsigned char* const to = out;
+      const unsigned char* const from = source;
+      const size_t last = end * w * d;
+      for (size_t p = first * w * d + d - 1; p < last; p += d) to[p] = from[p];
     });
     return true;
   });

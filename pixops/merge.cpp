@@ -136,11 +136,15 @@ void blend_covered(const WorkingRect& canvas, const WorkingRect& source, const C
   const size_t cd = canvas.depth();
   const size_t sd = source.depth();
   const size_t span = cover.width();
-  detail::for_each_item(cover.height(), span * (cd + sd) * 4, [&](size_t r) {
-    unsigned char* c = canvas.row(r);
-    const unsigned char* s = source.row(r);
-    for (size_t i = 0; i < span; ++i, c += cd, s += sd) blend(c, s);
-  });
+  // blend is copied into each band's own functor, so its settings stay in
+  // registers while the loop stores bytes.
+  const size_t row_work = span * (cd + sd) * 4;
+  detail::for_each_item(cover.height(), row_work,
+                        [&canvas, &source, blend, span, cd, sd](size_t r) {
+                          unsigned char* c = canvas.row(r);
+                          const unsigned char* s = source.row(r);
+                          for (size_t i = 0; i < span; ++i, c += cd, s += sd) blend(c, s);
+                        });
 }
 
 inline float fraction(unsigned char byte) { return static_cast<float>(byte) * kByteUnit; }

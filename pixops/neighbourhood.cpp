@@ -98,13 +98,14 @@ bool apply_difference(const unsigned char* source, unsigned char* target, size_t
   const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
   if (2 * margin < w && 2 * margin < h) {
     const size_t rows = h - 2 * margin;
-    detail::for_each_band(rows, w * d, [&](size_t first, size_t end) {
-      for (size_t y = margin + first; y < margin + end; ++y) {
-        for (size_t x = margin; x < w - margin; ++x) {
-          const size_t p = (y * w + x) * d;
-          for (size_t c = 0; c < nc; ++c)
-            target[p + c] = sharpened(source[p + c], small_means[p + c], large_means[p + c], s);
-        }
+    const unsigned char* const a = small_means;
+    const unsigned char* const b = large_means;
+    detail::for_each_item(rows, w * d, [=](size_t row) {
+      const size_t y = margin + row;
+      for (size_t x = margin; x < w - margin; ++x) {
+        const size_t p = (y * w + x) * d;
+        for (size_t c = 0; c < nc; ++c)
+          target[p + c] = sharpened(source[p + c], a[p + c], b[p + c], s);
       }
     });
   }

@@ -75,11 +75,14 @@ void for_each_band(size_t count, size_t item_work, F&& band,
   run_bands(count, bands, BandFunction(band));
 }
 
-// for_each_band calling item(i) for each item i of a band in turn.
+// for_each_band calling item(i) for each item i of a band in turn. Each band
+// calls its own copy of item: a local the loop's byte stores cannot alias, so
+// what item captured stays in registers.
 template <typename F>
-void for_each_item(size_t count, size_t item_work, F&& item) {
+void for_each_item(size_t count, size_t item_work, const F& item) {
   for_each_band(count, item_work, [&item](size_t first, size_t end) {
-    for (size_t i = first; i < end; ++i) item(i);
+    const F local = item;
+    for (size_t i = first; i < end; ++i) local(i);
   });
 }
 
