@@ -210,12 +210,13 @@ struct Portable {
       for (int r = 0; r < 4; ++r) lanes[s * 4 + r] = rows[r][s];
     }
   }
+  // pack4 put lane r at byte r of each word in memory.
   static void deinterleave(const uint32_t* packed, size_t samples, uint8_t* const rows[4],
                            unsigned count) {
-    for (size_t s = 0; s < samples; ++s) {
-      uint8_t bytes[4];
-      std::memcpy(bytes, packed + s, sizeof bytes);
-      for (unsigned r = 0; r < count; ++r) rows[r][s] = bytes[r];
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(packed);
+    for (unsigned r = 0; r < count; ++r) {
+      uint8_t* row = rows[r];
+      for (size_t s = 0; s < samples; ++s) row[s] = bytes[4 * s + r];
     }
   }
 };
