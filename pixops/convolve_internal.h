@@ -121,7 +121,6 @@ constexpr size_t kDoubleLanes = kVectorBytes / sizeof(double);
 constexpr size_t kInt16Lanes = kVectorBytes / sizeof(int16_t);
 
 typedef double Doubles __attribute__((vector_size(kVectorBytes)));
-typedef int64_t DoubleMask __attribute__((vector_size(kVectorBytes)));
 typedef int32_t Int32s __attribute__((vector_size(kDoubleLanes * 4)));
 typedef unsigned char DoubleBytes __attribute__((vector_size(kDoubleLanes)));
 typedef int16_t Int16s __attribute__((vector_size(kVectorBytes)));
