@@ -56,8 +56,9 @@ void discard_image(Fl_RGB_Image** image);
 // PIXOPS_THREADS (a decimal count, read once, at first use). Helper threads
 // are started on the first job that needs them, sleep between jobs and are
 // joined at exit. Several threads may call operations at once; each call
-// waits only for its own work. Images below a few hundred kilobytes always
-// stay on the caller's thread.
+// waits only for its own work. Jobs of less than about 200 us of one core's
+// work (a 512 x 512 tone table, a 160 x 160 Lanczos halving) stay on the
+// caller's thread.
 void set_threads(unsigned count);
 
 // The thread count in effect (at least 1; set_threads(0) gives the core count).
