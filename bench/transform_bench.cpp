@@ -1,8 +1,10 @@
 // Flips, quarter turns and tone tables on a 3840 x 2160 RGB frame, with two
 // memcpy floors: into an existing buffer (what an in-place pass competes with)
 // and into a fresh new[] buffer (what a copying operation competes with, page
-// faults of the new buffer included).
+// faults of the new buffer included), and Pillow's transpose, point and
+// invert on the same frame (embedded Python).
 #include "frames.h"
+#include "peers.h"
 #include "pixops/pixops.h"
 
 #include <FL/Fl_Image.H>
@@ -10,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +96,46 @@ Fl_RGB_Image* lut_copy(const Fl_RGB_Image* image) {
   return pixops::apply_lut(image, darkening_table());
 }
 bool lut_in_place(Fl_RGB_Image* image) { return pixops::apply_lut_in_place(image, darkening_table()); }
+
+// Pillow on the frame: `run` is the statement it times, on `image`.
+void time_pillow(benchmark::State& state, const char* run) {
+  peers::PythonPeer py;
+  py.set_bytes("frame", frame_bytes().data(), kBytes);
+  py.set_int("width", kWidth);
+  py.set_int("height", kHeight);
+  const std::string setup = std::string(
+                                "from PIL import Image, ImageOps\n"
+                                "image = Image.frombytes('RGB', (width, height), frame)\n"
+                                "table = [i * 3 // 4 for i in range(256)] * 3\n"
+                                "def run():\n"
+                                "    return ") +
+                            run + "\n";
+  peers::time_python_run(state, py, setup.c_str());
+  finish(state);
+}
+
+struct PillowCase {
+  const char* name;
+  const char* run;
+};
+const PillowCase kPillowCases[] = {
+    {"pillow_flip_top_bottom", "image.transpose(Image.Transpose.FLIP_TOP_BOTTOM)"},
+    {"pillow_flip_left_right", "image.transpose(Image.Transpose.FLIP_LEFT_RIGHT)"},
+    {"pillow_rotate_90", "image.transpose(Image.Transpose.ROTATE_270)"},  // clockwise
+    {"pillow_rotate_180", "image.transpose(Image.Transpose.ROTATE_180)"},
+    {"pillow_rotate_270", "image.transpose(Image.Transpose.ROTATE_90)"},
+    {"pillow_point", "image.point(table)"},
+    {"pillow_invert", "ImageOps.invert(image)"},
+};
+
+const bool kPillowRegistered = [] {
+  for (const PillowCase& c : kPillowCases) {
+    benchmark::RegisterBenchmark(c.name, [run = c.run](benchmark::State& state) {
+      time_pillow(state, run);
+    })->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace
 
