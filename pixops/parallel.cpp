@@ -19,7 +19,6 @@
 #include <exception>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -59,6 +58,7 @@ std::atomic<unsigned>& thread_setting() {
   return setting;
 }
 
+// The minimum work of a band in force; tests lower it to cut small images.
 std::atomic<size_t> min_band_work{detail::kMinBandWork};
 
 // Set once the pool has been destroyed at exit: later jobs run serially.
@@ -116,13 +116,13 @@ class Pool {
   }
 
  private:
-  // Starts workers until there are `wanted`; a thread the system refuses
-  // leaves the pool smaller, which only costs speed.
+  // Starts workers until there are `wanted`; a thread the system refuses, or
+  // no memory to list it, leaves the pool smaller, which only costs speed.
   void grow(size_t wanted) {
     while (workers_.size() < wanted) {
       try {
         workers_.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
+      } catch (const std::exception&) {
         return;
       }
     }
