@@ -19,8 +19,8 @@ const OptionRow kOptions[] = {
      "--session"},
     {"--report", "FILE",
      "write the session report as JSON to FILE when the window closes or the program is "
-     "interrupted (- for standard output); "
-     "implies --session"},
+     "interrupted (- for standard output); any other FILE must not be the log's; implies "
+     "--session"},
     {"--expect-all", nullptr,
      "exit with status 1 unless every key of the picture was tested; implies --session"},
 };
@@ -64,6 +64,14 @@ bool apply(const std::string& name, const std::string& value, Options* options) 
     options->session = true;
   }
   return true;
+}
+
+// The report would overwrite the log in a file both name; standard output
+// takes both in turn.
+bool check_files_differ(const Options& options, std::string* error) {
+  if (options.log_path.empty() || options.log_path == "-" || options.log_path != options.report_path) return true;
+  *error = "tastomat: options '--log' and '--report' name the same file '" + options.log_path + "'";
+  return false;
 }
 
 // Words of `text` in lines of at most `width` characters after `indent`.
@@ -116,7 +124,7 @@ bool parse_command_line(int argc, const char* const* argv, Options* options, std
       return false;
     }
   }
-  return true;
+  return check_files_differ(*options, error);
 }
 
 std::string usage_text() {

@@ -34,7 +34,7 @@ std::vector<KeyButton*> key_buttons(KbdWindow* window) {
 FILE* open_output(const std::string& path, std::string* error) {
   if (path.empty()) return nullptr;
   if (path == "-") return stdout;
-  FILE* file = std::fopen(path.c_str(), "w");
+  FILE* file = std::fopen(path.c_str(), "wb");  // "\n" line ends on every platform
   if (file == nullptr) *error = "tastomat: cannot write '" + path + "': " + std::strerror(errno);
   return file;
 }

@@ -50,6 +50,8 @@ TEST(CommandLine, OptionsAndTheSessionTheyImply) {
       {{"--report", "r.json"}, true, false, 30, "", "r.json"},
       {{"--report", "--session"}, true, false, 30, "", "--session"},  // a value is taken as is
       {{"--expect-all"}, true, true, 30, "", ""},
+      {{"--log", "-", "--report", "-"}, true, false, 30, "-", "-"},
+      {{"--log=a", "--report=a", "--log=b"}, true, false, 30, "b", "a"},  // the last values differ
       {{"--chatter-ms", "5", "--chatter-ms", "9", "--log", "a", "--log", "b"},
        true,
        false,
@@ -93,6 +95,8 @@ TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
       {{"--chatter-ms", "+5"}, "tastomat: bad value '+5' for option '--chatter-ms'"},
       {{"--chatter-ms", "30ms"}, "tastomat: bad value '30ms' for option '--chatter-ms'"},
       {{"--chatter-ms", " 30"}, "tastomat: bad value ' 30' for option '--chatter-ms'"},
+      {{"--log", "s.json", "--report", "s.json"},
+       "tastomat: options '--log' and '--report' name the same file 's.json'"},
       {{"--chatter-ms", "99999999999999999999"},
        "tastomat: bad value '99999999999999999999' for option '--chatter-ms'"},
   };

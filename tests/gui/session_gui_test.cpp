@@ -388,6 +388,7 @@ TEST(SessionCommandLine, ABadCommandLineExitsWithTwoAndOneLineNamingIt) {
       {"--report="},
       {"stray"},
       {"--session", "--help=1"},
+      {"--log", "same.json", "--report", "same.json"},
   };
   for (const std::vector<std::string>& args : cases) {
     SCOPED_TRACE(args.back());

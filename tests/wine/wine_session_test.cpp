@@ -1,18 +1,21 @@
 // A test session of the Windows program under wine: real X keys, which wine
 // turns into keyboard messages with their scan codes; the log names the keys
 // by input event code and gives the scan codes (0xE000 for extended keys),
-// auto-repeat comes as repeats, and the report parses as JSON.
+// auto-repeat comes as repeats, keys held when the focus goes come up in the
+// log, and the log and report parse as JSON with "\n" line ends.
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would break its headers.
 #include "support/program_run.h"
 #include "support/tester_screen.h"
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,24 @@ class WineSession : public tester_screen::TesterTest {
         30000);
   }
 
+  // Waits for a line holding `part` anywhere in the log (repeats may follow it).
+  bool wait_logged(const std::string& part) {
+    return xtest::wait_until(
+        [&] {
+          const std::vector<std::string> lines = log_lines();
+          return std::any_of(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; });
+        },
+        30000);
+  }
+
+  void close_and_expect_success() {
+    ASSERT_TRUE(app_.request_close());
+    int exit_code = -1;
+    ASSERT_TRUE(app_.wait_exit(30000, &exit_code));
+    EXPECT_EQ(exit_code, 0);
+  }
+
   std::string dir_;
 };
 
@@ -87,10 +108,7 @@ TEST_F(WineSession, KeysAreLoggedByScanCodeAndNamedByInputEventCode) {
   app_.key(39, false);
   ASSERT_TRUE(repeated);
   ASSERT_TRUE(wait_log("\"up\",\"key\":\"KEY_S\""));
-  ASSERT_TRUE(app_.request_close());
-  int exit_code = -1;
-  ASSERT_TRUE(app_.wait_exit(30000, &exit_code));
-  EXPECT_EQ(exit_code, 0);
+  close_and_expect_success();
 
   EXPECT_EQ(python_json(log_(),
                         "print(' '.join(f\"{l['event']}:{l['key']}:{l['code']:#x}\" for l in lines\n"
@@ -104,6 +122,41 @@ TEST_F(WineSession, KeysAreLoggedByScanCodeAndNamedByInputEventCode) {
                         "len(doc['tested']), doc['max_held'])",
                         false),
             "{'KEY_A': 1, 'KEY_S': 1, 'KEY_RIGHTCTRL': 1, 'KEY_102ND': 1} [] ['KEY_102ND'] 3 1\n");
+  for (const std::string& path : {log_(), report_()}) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes.find('\r'), std::string::npos) << path;
+    EXPECT_EQ(bytes.back(), '\n') << path;
+  }
+}
+
+// Key-ups go to the window that has the focus: keys held when the tester loses
+// it come up in its log then, in the order of their codes, so that they are
+// not held any more, and a new press after the focus is back is a fresh one.
+TEST_F(WineSession, KeysHeldWhenTheFocusGoesComeUpInTheLog) {
+  app_.key(39, true);  // S
+  app_.key(38, true);  // A
+  ASSERT_TRUE(wait_logged("\"down\",\"key\":\"KEY_A\""));
+  XSetInputFocus(app_.display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(app_.display(), False);
+  const bool released = wait_logged("\"up\",\"key\":\"KEY_S\"");
+  app_.key(38, false);
+  app_.key(39, false);
+  ASSERT_TRUE(released);
+  ASSERT_TRUE(app_.focus());
+  app_.tap(38);
+  ASSERT_TRUE(wait_log("\"up\",\"key\":\"KEY_A\""));
+  close_and_expect_success();
+
+  EXPECT_EQ(python_json(log_(),
+                        "events = [l for l in lines if l['event'] != 'repeat']\n"
+                        "times = [l['t_ms'] for l in lines]\n"
+                        "print(' '.join(f\"{l['event']}:{l['key']}:{l['held']}\" for l in events),\n"
+                        "      times == sorted(times))",
+                        true),
+            "down:KEY_S:1 down:KEY_A:2 up:KEY_A:1 up:KEY_S:0 down:KEY_A:1 up:KEY_A:0 True\n");
+  EXPECT_EQ(python_json(report_(), "print(doc['presses'], doc['max_held'], doc['chatter'])", false),
+            "{'KEY_A': 2, 'KEY_S': 1} 2 []\n");
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ void follow_keyboard();
 // Receives each event after the record of held keys has taken it.
 void pass_to_listener(const KeyEvent& event);
 
+// Passes an up at `time` for every key the listener holds down, once the
+// record of held keys has forgotten them (their key-ups went elsewhere).
+void pass_releases_of_held_keys(uint32_t time);
+
 }  // namespace platform
 
 #endif

@@ -9,7 +9,8 @@
 // stamp; the left Ctrl is told by the message behind it and left out.
 //
 // Key-ups go to whichever window has the focus, so the record is emptied once
-// this program has lost it.
+// this program has lost it, and the key listener gets the releases then, on
+// the clock of the messages (X11 brings its keys up on focus-in instead).
 //
 // Fl::event_state() already is the state after the event: FLTK reads
 // GetKeyState while it handles the key message.
@@ -73,6 +74,7 @@ bool key_held(int code) {
   if (held_keys.none()) return false;
   if (GetFocus() == nullptr) {
     held_keys.reset();
+    pass_releases_of_held_keys(event_time_now());
     return false;
   }
   const int evdev = evdev_code(code);
