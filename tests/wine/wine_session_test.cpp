@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -140,10 +141,14 @@ TEST_F(WineSession, KeysHeldWhenTheFocusGoesComeUpInTheLog) {
   XSetInputFocus(app_.display(), PointerRoot, RevertToPointerRoot, CurrentTime);
   XSync(app_.display(), False);
   const bool released = wait_logged("\"up\",\"key\":\"KEY_S\"");
+  const auto released_by = std::chrono::steady_clock::now();
   app_.key(38, false);
   app_.key(39, false);
   ASSERT_TRUE(released);
   ASSERT_TRUE(app_.focus());
+  // The press again, well past the chatter threshold (30 ms) after that release.
+  ASSERT_TRUE(xtest::wait_until(
+      [&] { return std::chrono::steady_clock::now() - released_by >= std::chrono::milliseconds(100); }, 10000));
   app_.tap(38);
   ASSERT_TRUE(wait_log("\"up\",\"key\":\"KEY_A\""));
   close_and_expect_success();
