@@ -38,7 +38,9 @@ struct KeyEvent {
 // Receives every physical key transition of the program's windows, before
 // FLTK handles the event. Auto-repeat arrives as `repeat` only, never as a
 // release and a fresh press; a release is reported only for a key reported
-// down. `data` is passed back unchanged.
+// down. Keys whose release went to another window come up, in the order of
+// their codes, once that is known: on focus-in on X11, on focus loss on
+// Windows. `data` is passed back unchanged.
 using KeyListener = void (*)(const KeyEvent& event, void* data);
 
 // Installs the one listener (null removes it).
