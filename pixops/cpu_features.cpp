@@ -13,7 +13,9 @@ bool env_forces_scalar() {
   return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+// pixops/CMakeLists.txt gives the vector files their instruction sets on
+// x86-64 only; elsewhere they hold no vector code, and only scalar runs.
+#if defined(__x86_64__)
 bool cpu_has_sse41() { return __builtin_cpu_supports("sse4.1"); }
 bool cpu_has_avx2() { return __builtin_cpu_supports("avx2"); }
 #else

@@ -1,12 +1,18 @@
 // The resampling passes with AVX2: one 256-bit vector holds four double sums.
+#include "resize_engine_internal.h"
+
+#if defined(__AVX2__)
 #include "resize_engine_vector_internal.h"
 #include "resize_engine_x86_internal.h"
 
 #include <immintrin.h>
 
 #include <cstring>
+#endif
 
 namespace pixops::detail {
+
+#if defined(__AVX2__)
 
 namespace {
 
@@ -52,5 +58,13 @@ struct Avx2Passes : Avx2, X86Lanes<Avx2> {};
 
 const VectorPassSet kAvx2Passes = {VectorPasses<Avx2Passes>::horizontal,
                                    VectorPasses<Avx2Passes>::vertical};
+
+#else
+
+// Built without the instruction set (not x86): path_supported() says no, so
+// nothing calls these.
+const VectorPassSet kAvx2Passes = {nullptr, nullptr};
+
+#endif
 
 }  // namespace pixops::detail

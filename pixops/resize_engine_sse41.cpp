@@ -1,13 +1,19 @@
 // The resampling passes with SSE4.1: a pair of 128-bit vectors holds four
 // double sums.
+#include "resize_engine_internal.h"
+
+#if defined(__SSE4_1__)
 #include "resize_engine_vector_internal.h"
 #include "resize_engine_x86_internal.h"
 
 #include <smmintrin.h>
 
 #include <cstring>
+#endif
 
 namespace pixops::detail {
+
+#if defined(__SSE4_1__)
 
 namespace {
 
@@ -57,5 +63,13 @@ struct Sse41Passes : Sse41, X86Lanes<Sse41> {};
 
 const VectorPassSet kSse41Passes = {VectorPasses<Sse41Passes>::horizontal,
                                     VectorPasses<Sse41Passes>::vertical};
+
+#else
+
+// Built without the instruction set (not x86): path_supported() says no, so
+// nothing calls these.
+const VectorPassSet kSse41Passes = {nullptr, nullptr};
+
+#endif
 
 }  // namespace pixops::detail
