@@ -5,7 +5,7 @@
 //
 // Then every operation that splits its rows over the pool: at 2, 3 and 8
 // threads it gives the bytes of the one-thread run, at every depth, on odd
-// sizes. The band threshold is lowered so that even these small images are
+// sizes, also while other callers share the pool. The band threshold is lowered so that even these small images are
 // cut into bands of a few rows, which puts band edges everywhere a filter
 // window, a turned row or a merge offset can reach.
 #include "cpu_features_internal.h"
@@ -412,6 +412,37 @@ TEST(ThreadedOps, EveryThreadCountGivesTheOneThreadBytes) {
       }
     }
   }
+  set_threads(saved);
+  detail::set_min_band_work(0);
+}
+
+TEST(ThreadedOps, SeveralCallersAtOnceGetTheirOwnBytes) {
+  const unsigned saved = threads();
+  detail::set_min_band_work(1);
+  const std::vector<Case> cases = all_cases();
+  // Every fifth operation, each caller on its own picture.
+  std::vector<ImagePtr> images;
+  std::vector<std::vector<Bytes>> expected;
+  set_threads(1);
+  for (int caller = 0; caller < 4; ++caller) {
+    images.push_back(make_pattern(47 + caller, 29 + 2 * caller, 1 + caller, 20 + caller));
+    expected.emplace_back();
+    for (size_t k = caller; k < cases.size(); k += 5)
+      expected.back().push_back(cases[k].run(*images.back()));
+  }
+  set_threads(3);
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> callers;
+  for (int caller = 0; caller < 4; ++caller) {
+    callers.emplace_back([&, caller] {
+      size_t i = 0;
+      for (size_t k = caller; k < cases.size(); k += 5, ++i) {
+        if (cases[k].run(*images[caller]) != expected[caller][i]) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(mismatches, 0);
   set_threads(saved);
   detail::set_min_band_work(0);
 }
