@@ -99,9 +99,27 @@ SCRIPT
   chmod +x "$root/usr/local/bin/run-until-window"
 }
 
+# X servers inside the root share this machine's abstract socket names but
+# not its lock files, so xvfb-run's own choice (-a) may take a display number
+# that a server outside is using: the number is chosen out here.
+free_display() {
+  local n
+  for n in $(seq 99 299); do
+    [[ -e /tmp/.X$n-lock || -e $root/tmp/.X$n-lock ]] && continue
+    grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix && continue
+    echo "$n"
+    return
+  done
+  echo "fresh-root.sh: no free X display number" >&2
+  return 1
+}
+
 run_command() {
   install_run_harness
-  as_newcomer "xvfb-run -a -s '-screen 0 1280x1024x24' run-until-window"
+  local display
+  display=$(free_display)
+  as_newcomer "xvfb-run -n $display -e xvfb.log -s '-screen 0 1280x1024x24' run-until-window" ||
+    { cat "$root/home/newcomer/tastomat/xvfb.log" >&2; return 1; }
 }
 
 echo "fresh-root.sh: Debian 12 minbase root in $root, commit $commit"
