@@ -4,7 +4,8 @@
 #
 # Usage: tools/build-fltk.sh linux|mingw PREFIX
 #   linux  static libraries for this machine, X11 only (no Wayland),
-#          position-independent so that the shared pixops can take them in;
+#          position-independent, so that they can go into shared libraries
+#          (the tester's build makes no shared pixops with a static FLTK);
 #   mingw  static libraries for 64-bit Windows (cmake/mingw-w64.cmake).
 # Both are Release builds of the libraries alone: no fluid, no fltk-options,
 # no OpenGL library, no tests, examples or documentation; the image libraries
