@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "image_core_internal.h"
 #include "resize_engine_internal.h"
 
 // Requests beyond these limits fail as they would on a machine without the
@@ -53,11 +54,13 @@ const float kFloats[] = {0.0f, 1.0f, 0.5f, -1.0f, 1e-40f, kNaN, kInf, -kInf, 1e3
 const double kDoubles[] = {0.0, 1.0, -100.0, 1e300, -1e300, std::nan(""), HUGE_VAL, -HUGE_VAL, 2.5};
 
 // An image with a real buffer of `bytes` bytes whatever size it claims, so a
-// refused image is never read; null pixels or a line length on request.
+// refused image is never read; null pixels, a line length or (FLTK 1.4) a
+// drawing size twice its pixel size on request.
 struct ImageShape {
   int w, h, d;
   bool pixels;
   int line;
+  bool scaled = false;
 };
 
 const ImageShape kShapes[] = {
@@ -67,6 +70,7 @@ const ImageShape kShapes[] = {
     {-3, 4, 3, true, 0},   {4, -3, 4, true, 0},     {-3, -3, 1, true, 0},  {INT_MIN, 2, 2, true, 0},
     {5, 4, 3, false, 0},   {5, 4, 1, false, 0},     {5, 4, 3, true, 17},   {20, 20, 3, true, 0},
     {20, 20, 4, true, 0},  {20, 20, 1, true, 0},    {2, 64, 4, true, 0},   {64, 2, 2, true, 0},
+    {5, 4, 3, true, 0, true},
 };
 
 size_t buffer_bytes(const ImageShape& s) {
@@ -84,6 +88,7 @@ std::unique_ptr<Fl_RGB_Image> make_hostile(const ImageShape& s, uint32_t seed) {
   }
   auto image = std::make_unique<Fl_RGB_Image>(buffer, s.w, s.h, s.d, s.line);
   image->alloc_array = buffer != nullptr ? 1 : 0;
+  if (s.scaled) detail::set_drawing_size(image.get(), 2 * s.w, 2 * s.h);
   return image;
 }
 
