@@ -91,9 +91,10 @@ void check_alpha(Input& in, Fl_RGB_Image* image) {
   if (mapped) FUZZ_CHECK(mapped->d() == 4);
   delete[] map;
   map = nullptr;
-  // A huge side with a huge other side: refused, not a real gigabyte map.
+  // A side above 64 comes with both sides of 2^16 or more: a length beyond
+  // 32 bits, refused, rather than a real map of hundreds of megabytes.
   uint32_t w = in.size(64), h = in.size(64);
-  if (w > 4096 || h > 4096) w = h = std::max(w, h);
+  if (w > 64 || h > 64) w = h = std::max({w, h, 1u << 16});
   const uint32_t made = pixops::make_alpha_map(&map, w, h, in.take<uint8_t>());
   FUZZ_CHECK((made == 0) == (map == nullptr));
   if (made != 0) FUZZ_CHECK(uint64_t(made) == uint64_t(w) * h && (map[0] == 0 || map[0] == 255));
