@@ -17,17 +17,16 @@
 #define PIXOPS_PARALLEL_INTERNAL_H
 
 #include <cstddef>
-#include <utility>
 
 namespace pixops::detail {
 
 // Work below which a band is not worth handing to another thread; jobs under
 // twice this stay on the caller's thread. Operations count work as bytes
 // made and read, times the taps for filters, so that a unit is about a tenth
-// of a nanosecond on one core: this is some 100 us, twenty times what a band
-// costs in waking a thread and handing its rows back on a quiet machine, and
-// about where threads started to pay on a busy one (threads_bench, third
-// table).
+// of a nanosecond on one core: this is some 100 us, twenty times the few
+// microseconds a band costs in waking a thread and handing its rows back,
+// and about where threads started to pay on the busy development machine
+// (threads_bench, third table).
 constexpr size_t kMinBandWork = 1024 * 1024;
 
 // Replaces kMinBandWork (0 restores it), so that tests can cut small images
