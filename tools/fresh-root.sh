@@ -15,7 +15,9 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 [[ $(id -u) -eq 0 ]] || { echo "fresh-root.sh: run as root (it mounts and chroots)" >&2; exit 1; }
+# A new machine may have no package lists yet: update them before installing.
 command -v mmdebstrap >/dev/null || {
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends mmdebstrap
 }
 
