@@ -8,7 +8,9 @@
 #               self-checking win32_checks.exe and the AltGr helper, then
 #               app/package/ with the portable zip and the NSIS installer;
 #  3. win32_checks under wine: resources, icons, version block, manifest,
-#     tick and the decoding of keyboard messages;
+#     tick and the decoding of keyboard messages; pixops' vector paths against
+#     the scalar path (pixops_vector_paths) and the vector objects free of
+#     aligned 32-byte moves;
 #  4. driver/   the GUI tests of tastomat.exe under wine (tests/wine/, a Linux
 #               program) with raw XTEST keycodes on a private Xvfb;
 #  5. the zip's contents, then the installer run silently under wine: the
@@ -57,7 +59,7 @@ under_wine() {
 }
 
 under_wine ctest --test-dir "$app_dir" --output-on-failure --no-tests=error
-step_done "win32_checks under wine"
+step_done "win32_checks and pixops vector paths under wine"
 
 driver_dir=$build_dir/driver
 cmake -S . -B "$driver_dir" -DCMAKE_BUILD_TYPE=Release -DTASTOMAT_WINE_EXE="$exe" \
