@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 const OptionRow kOptions[] = {
     {"--help", nullptr, "show this help and exit"},

@@ -17,7 +17,6 @@
 #include <FL/Fl_Image.H>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>

@@ -18,7 +18,6 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <algorithm>
 #include <cctype>
 #include <functional>

@@ -5,9 +5,10 @@
 //
 // Then every operation that splits its rows over the pool: at 2, 3 and 8
 // threads it gives the bytes of the one-thread run, at every depth, on odd
-// sizes, also while other callers share the pool. The band threshold is lowered so that even these small images are
-// cut into bands of a few rows, which puts band edges everywhere a filter
-// window, a turned row or a merge offset can reach.
+// sizes, also while other callers share the pool. The band threshold is
+// lowered so that even these small images are cut into bands of a few rows,
+// which puts band edges everywhere a filter window, a turned row or a merge
+// offset can reach.
 #include "cpu_features_internal.h"
 #include "parallel_internal.h"
 #include "resize_engine_internal.h"
@@ -24,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <thread>
 #include <vector>
 
