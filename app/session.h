@@ -3,8 +3,8 @@
 // the most keys held at once and which they were, the presses that came too
 // soon after the same key's release (chatter), and the keys seen that the
 // picture lacks. Auto-repeat is neither a press nor chatter; a second down of
-// a key already held is auto-repeat. Times are the
-// window system's and are reported relative to the session's start.
+// a key already held is auto-repeat. Times are the window system's and are
+// reported relative to the session's start.
 #ifndef TASTOMAT_SESSION_H
 #define TASTOMAT_SESSION_H
 

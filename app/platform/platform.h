@@ -1,7 +1,7 @@
 // The tester's platform layer: everything that differs between Windows and
 // X11 sits behind these calls. win32/ holds the Windows side; posix/ (clock,
-// blob table) and x11/ (keys, window icons) the other; the files directly in
-// platform/ serve both. The layer is a leaf: it includes nothing of the tester.
+// blob table, termination) and x11/ (keys, key listener, display check, window
+// icons) the other; the files directly in platform/ serve both. The layer is a leaf: it includes nothing of the tester.
 #ifndef TASTOMAT_PLATFORM_H
 #define TASTOMAT_PLATFORM_H
 
