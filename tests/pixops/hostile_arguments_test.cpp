@@ -8,27 +8,26 @@
 // One table row per entry point; every row runs over the same grid of probes
 // (each hostile image with a rotating choice of the other arguments), so a
 // new entry point is one more row.
+#include "image_core_internal.h"
 #include "pixops/pixops.h"
 #include "pixops/resize_engine.h"
+#include "resize_engine_internal.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <algorithm>
-#include <cctype>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "image_core_internal.h"
-#include "resize_engine_internal.h"
 
 // Requests beyond these limits fail as they would on a machine without the
 // memory, instead of ending the test under the sanitizer's allocator.
