@@ -344,16 +344,16 @@ bool built(const ResampleWeights& weights, unsigned destination_length) {
   return weights.line_length == destination_length;
 }
 
-// Two-pass resizes run band by band, so the intermediate
-// image never exists in full: far less fresh memory to touch, and what is
-// touched is still in cache. Every band computes exactly the intermediate
-// rows and output rows the whole-image passes would, in the same order of
-// passes, so the bytes are the same.
+// Two-pass resizes run band by band, so the intermediate image never exists
+// in full: far less fresh memory to touch, and what is touched is still in
+// cache. Every band computes exactly the intermediate rows and output rows
+// the whole-image passes would, in the same order of passes, so the bytes
+// are the same.
 constexpr size_t kBandBytes = 512 * 1024;
 
-// A two-pass resize, made in runs of output rows; each of
-// the thread pool's bands has its own band buffer. Both passes' tables are
-// built once and shared.
+// A two-pass resize, made in runs of output rows; each of the thread pool's
+// bands has its own band buffer. Both passes' tables are built once and
+// shared.
 struct BandedResize {
   BandedResize(const ResizeEngine& engine, Path path, const uint8_t* source,
                unsigned source_width, unsigned source_height, unsigned depth,
