@@ -1,32 +1,22 @@
-// JSON text of the session log and report, written by hand: the shapes are
-// fixed and small.
+// JSON text of the session log and report, made with nlohmann::ordered_json,
+// which keeps members in the order they are added.
 #include "session_record.h"
 
 #include "key_names.h"
 
-#include <cstdio>
-#include <utility>
+#include <nlohmann/json.hpp>
+
 #include <vector>
 
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 namespace {
+
+using Json = nlohmann::ordered_json;
+
+// One line, no spaces; bytes that are not UTF-8 become U+FFFD instead of
+// making the library throw.
+std::string compact(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 const char* event_name(SessionStep step) {
   switch (step) {
@@ -42,10 +32,10 @@ const char* event_name(SessionStep step) {
   return nullptr;
 }
 
-std::string name_list(const std::vector<int>& codes) {
-  std::string out = "[";
-  for (size_t i = 0; i < codes.size(); ++i) out += (i ? "," : "") + json_string(key_name(codes[i]));
-  return out + "]";
+Json name_list(const std::vector<int>& codes) {
+  Json names = Json::array();
+  for (const int code : codes) names.push_back(key_name(code));
+  return names;
 }
 
 // Picture keys in table order, then the keys off the picture by code.
@@ -55,27 +45,40 @@ std::vector<int> codes_in_report_order(const Session& session) {
   return codes;
 }
 
-std::string presses_object(const Session& session) {
-  std::string out = "{";
-  bool first = true;
+Json presses_object(const Session& session) {
+  Json presses = Json::object();
   for (const int code : codes_in_report_order(session)) {
     const auto it = session.presses().find(code);
-    if (it == session.presses().end()) continue;
-    out += (first ? "" : ",") + json_string(key_name(code)) + ":" + std::to_string(it->second);
-    first = false;
+    if (it != session.presses().end()) presses[key_name(code)] = it->second;
   }
-  return out + "}";
+  return presses;
 }
 
-std::string chatter_list(const Session& session) {
-  std::string out = "[";
-  bool first = true;
-  for (const ChatterRecord& c : session.chatter()) {
-    out += std::string(first ? "" : ",") + "{\"key\":" + json_string(key_name(c.evdev)) +
-           ",\"gap_ms\":" + std::to_string(c.gap_ms) + ",\"t_ms\":" + std::to_string(c.t_ms) + "}";
-    first = false;
-  }
-  return out + "]";
+Json chatter_list(const Session& session) {
+  Json list = Json::array();
+  for (const ChatterRecord& c : session.chatter())
+    list.push_back({{"key", key_name(c.evdev)}, {"gap_ms", c.gap_ms}, {"t_ms", c.t_ms}});
+  return list;
+}
+
+Json report_object(const Session& session, const std::string& version, uint32_t end_time) {
+  std::vector<int> tested, untested;
+  for (size_t i = 0; i < session.picture().size(); ++i)
+    (session.tested(i) ? tested : untested).push_back(session.picture()[i]);
+  const std::vector<int> off_picture(session.off_picture().begin(), session.off_picture().end());
+  Json report = Json::object();
+  report["version"] = version;
+  report["keys"] = session.picture().size();
+  report["tested"] = name_list(tested);
+  report["untested"] = name_list(untested);
+  report["presses"] = presses_object(session);
+  report["max_held"] = session.max_held();
+  report["max_held_keys"] = name_list(session.max_held_keys());
+  report["chatter"] = chatter_list(session);
+  report["chatter_ms"] = session.chatter_ms();
+  report["off_picture"] = name_list(off_picture);
+  report["duration_ms"] = session.relative(end_time);
+  return report;
 }
 
 }  // namespace
@@ -83,36 +86,22 @@ std::string chatter_list(const Session& session) {
 std::string log_line(const Session& session, const platform::KeyEvent& event, SessionStep step) {
   const char* name = event_name(step);
   if (name == nullptr) return std::string();
-  return "{\"t_ms\":" + std::to_string(session.relative(event.time)) + ",\"event\":\"" + name +
-         "\",\"key\":" + json_string(key_name(event.evdev)) +
-         ",\"code\":" + std::to_string(event.native) +
-         ",\"held\":" + std::to_string(session.held().size()) + "}";
+  return compact({{"t_ms", session.relative(event.time)},
+                  {"event", name},
+                  {"key", key_name(event.evdev)},
+                  {"code", event.native},
+                  {"held", session.held().size()}});
 }
 
 std::string reset_line(const Session& session) {
-  return "{\"t_ms\":0,\"event\":\"reset\",\"held\":" + std::to_string(session.held().size()) + "}";
+  return compact({{"t_ms", 0}, {"event", "reset"}, {"held", session.held().size()}});
 }
 
+// One member a line, each value compact.
 std::string report_json(const Session& session, const std::string& version, uint32_t end_time) {
-  std::vector<int> tested, untested;
-  for (size_t i = 0; i < session.picture().size(); ++i)
-    (session.tested(i) ? tested : untested).push_back(session.picture()[i]);
-  const std::vector<int> off_picture(session.off_picture().begin(), session.off_picture().end());
-  const std::pair<const char*, std::string> members[] = {
-      {"version", json_string(version)},
-      {"keys", std::to_string(session.picture().size())},
-      {"tested", name_list(tested)},
-      {"untested", name_list(untested)},
-      {"presses", presses_object(session)},
-      {"max_held", std::to_string(session.max_held())},
-      {"max_held_keys", name_list(session.max_held_keys())},
-      {"chatter", chatter_list(session)},
-      {"chatter_ms", std::to_string(session.chatter_ms())},
-      {"off_picture", name_list(off_picture)},
-      {"duration_ms", std::to_string(session.relative(end_time))},
-  };
+  const Json report = report_object(session, version, end_time);
   std::string out = "{\n";
-  for (const auto& [name, value] : members)
-    out += std::string(out.size() > 2 ? ",\n" : "") + "  \"" + name + "\": " + value;
+  for (const auto& [name, value] : report.items())
+    out += std::string(out.size() > 2 ? ",\n" : "") + "  " + compact(name) + ": " + compact(value);
   return out + "\n}\n";
 }

@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <string>
 
-// `text` as a JSON string literal, quotes included.
-std::string json_string(const std::string& text);
-
 // The log line of an event the session has just been fed, without a newline:
 // {"t_ms":…,"event":"down"|"up"|"repeat","key":…,"code":…,"held":…} with the
 // platform's own code and the keys held after the event. Empty for an event

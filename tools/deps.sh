@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A GROUPS_=(
-  [build]="cmake g++ make pkg-config libfltk1.3-dev libpng-dev libx11-dev libxtst-dev googletest libgtest-dev libgmock-dev"
+  [build]="cmake g++ make pkg-config libfltk1.3-dev libpng-dev libx11-dev libxtst-dev googletest libgtest-dev libgmock-dev nlohmann-json3-dev"
   [fltk]="cmake g++ make pkg-config libx11-dev libxext-dev libxft-dev libxinerama-dev libxfixes-dev libxcursor-dev libxrender-dev libfontconfig-dev"
   [fltk-mingw]="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
   [gui]="xvfb xdotool x11-utils imagemagick python3"

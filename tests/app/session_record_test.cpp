@@ -1,5 +1,5 @@
-// The written record of a session: key names, JSON string escaping, the log
-// line and the report of a small crafted session.
+// The written record of a session: key names, the log line, the report of a
+// small crafted session and the escaping of its text.
 #include "key_map.h"
 #include "key_names.h"
 #include "platform/physical_keys.h"
@@ -63,12 +63,13 @@ TEST(KeyNames, EveryKeyOfThePictureHasItsOwnName) {
     EXPECT_EQ(names.count(expected), 1u) << expected;
 }
 
-TEST(SessionRecord, JsonStringsAreEscaped) {
-  EXPECT_EQ(json_string("KEY_A"), "\"KEY_A\"");
-  EXPECT_EQ(json_string("a\"b\\c/d"), "\"a\\\"b\\\\c/d\"");
-  EXPECT_EQ(json_string(std::string("\n\t\x01\x1f", 4) + std::string(1, '\0')),
-            "\"\\u000a\\u0009\\u0001\\u001f\\u0000\"");
-  EXPECT_EQ(json_string("\xc3\xa9\x7f"), "\"\xc3\xa9\x7f\"");  // UTF-8 and DEL pass as they are
+// Text in the report is escaped, and bytes that are not UTF-8 are replaced
+// instead of failing the write.
+TEST(SessionRecord, ReportTextIsEscapedJson) {
+  const Session s({}, 30, 0);
+  const std::string report = report_json(s, std::string("a\"b\\c\n\x01\xff", 8), 0);
+  EXPECT_EQ(report.substr(0, report.find("\n  \"keys\"")),
+            "{\n  \"version\": \"a\\\"b\\\\c\\n\\u0001\xef\xbf\xbd\",");
 }
 
 TEST(SessionRecord, LogLinesGiveRelativeTimePlatformCodeAndHeldCount) {
