@@ -14,7 +14,7 @@ tools/deps.sh build fuzz
 seed_list=tests/fuzz/$target.seeds  # seed folders, one a line, shared with ctest's replay
 [[ -f $seed_list ]] || { echo "fuzz.sh: unknown target '$target'" >&2; exit 2; }
 export BUILD_DIR=${BUILD_DIR:-build-fuzz}
-CC=clang-14 CXX=clang++-14 tools/build.sh -DPIXOPS_SANITIZE=ON -DPIXOPS_FUZZ=ON -DTASTOMAT_APP=OFF
+CC=clang-14 CXX=clang++-14 tools/build.sh -DPIXOPS_SANITIZE=ON -DPIXOPS_FUZZ=ON
 mkdir -p "$BUILD_DIR/corpus/$target" "$BUILD_DIR/crashes/$target"
 root=$(pwd)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
