@@ -2,11 +2,13 @@
 # Builds FLTK 1.4 from a source archive and installs it into a prefix, for the
 # tester's FLTK 1.4 builds on Linux and its mingw-w64 cross build.
 #
-# Usage: tools/build-fltk.sh linux|mingw PREFIX
-#   linux  static libraries for this machine, X11 only (no Wayland),
-#          position-independent, so that they can go into shared libraries
-#          (the tester's build makes no shared pixops with a static FLTK);
-#   mingw  static libraries for 64-bit Windows (cmake/mingw-w64.cmake).
+# Usage: tools/build-fltk.sh linux|wayland|mingw PREFIX
+#   linux    static libraries for this machine, X11 only (no Wayland),
+#            position-independent, so that they can go into shared libraries
+#            (the tester's build makes no shared pixops with a static FLTK);
+#   wayland  the same with FLTK's default Wayland backend beside X11, as
+#            desktops' FLTK 1.4 builds are (the tester must run on X11 there);
+#   mingw    static libraries for 64-bit Windows (cmake/mingw-w64.cmake).
 # Both are Release builds of the libraries alone: no fluid, no fltk-options,
 # no OpenGL library, no tests, examples or documentation; the image libraries
 # are FLTK's bundled ones (their symbols carry an fltk_ prefix).
@@ -23,10 +25,10 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
-usage() { echo "usage: tools/build-fltk.sh linux|mingw PREFIX" >&2; exit 2; }
+usage() { echo "usage: tools/build-fltk.sh linux|wayland|mingw PREFIX" >&2; exit 2; }
 [[ $# -eq 2 ]] || usage
 target=$1
-case $target in linux|mingw) ;; *) usage ;; esac
+case $target in linux|wayland|mingw) ;; *) usage ;; esac
 mkdir -p "$2"
 prefix=$(cd "$2" && pwd)
 
@@ -51,6 +53,7 @@ fi
 
 case $target in
   linux) "$repo/tools/deps.sh" fltk ;;
+  wayland) "$repo/tools/deps.sh" fltk fltk-wayland ;;
   mingw) "$repo/tools/deps.sh" fltk-mingw ;;
 esac
 
@@ -79,6 +82,11 @@ options=(
 case $target in
   linux)
     options+=(-DFLTK_BACKEND_X11=ON -DFLTK_BACKEND_WAYLAND=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON) ;;
+  wayland)
+    # Debian 12's libdecor is older than FLTK wants: FLTK's own copy, without
+    # its GTK plugin.
+    options+=(-DFLTK_BACKEND_X11=ON -DFLTK_BACKEND_WAYLAND=ON -DFLTK_USE_SYSTEM_LIBDECOR=OFF
+              -DFLTK_USE_LIBDECOR_GTK=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON) ;;
   mingw)
     options+=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake") ;;
 esac
