@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "flat_look.h"
 #include "kbd_window.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "poll_loop.h"
 #include "session_view.h"
@@ -26,6 +27,8 @@ int fail(const std::string& message, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::guard_standard_streams();
+  platform::catch_termination();
   platform::use_parent_console();
   Options options;
   std::string error;
@@ -45,14 +48,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<SessionView> session;
   if (options.session) {
     session.reset(new SessionView(window, options));
-    if (!session->open_files(&error)) return fail(error, 1);
+    const int status = session->open_files(&error);
+    if (status != 0) return fail(error, status);
   }
   window->show();
   platform::set_window_icons(window);
-  if (session) {
-    platform::close_on_termination(window);  // the report is written all the same
-    session->start();
-  }
+  platform::close_on_termination(window);  // a session's report is written all the same
+  if (session) session->start();
   run_polling_loop(window, session == nullptr);
   if (!session) return 0;
   const int status = session->finish(&error);

@@ -9,9 +9,6 @@
 
 #include <FL/Fl_Box.H>
 
-#include <cerrno>
-#include <cstring>
-
 namespace {
 
 // The evdev code of every key of the picture, in table order.
@@ -31,22 +28,6 @@ std::vector<KeyButton*> key_buttons(KbdWindow* window) {
   return keys;
 }
 
-FILE* open_output(const std::string& path, std::string* error) {
-  if (path.empty()) return nullptr;
-  if (path == "-") return stdout;
-  FILE* file = std::fopen(path.c_str(), "wb");  // "\n" line ends on every platform
-  if (file == nullptr) *error = "tastomat: cannot write '" + path + "': " + std::strerror(errno);
-  return file;
-}
-
-// Closes a file of ours (flushes standard output); false on a write error.
-bool close_output(FILE* file) {
-  if (file == nullptr) return true;
-  const bool failed = std::ferror(file) != 0;
-  const int closed = file == stdout ? std::fflush(file) : std::fclose(file);
-  return !failed && closed == 0;
-}
-
 }  // namespace
 
 SessionView::SessionView(KbdWindow* window, const Options& options)
@@ -58,15 +39,10 @@ SessionView::SessionView(KbdWindow* window, const Options& options)
 SessionView::~SessionView() {
   platform::set_key_listener(nullptr, nullptr);
   window_->readoutClick = nullptr;
-  close_output(log_);
-  close_output(report_);
 }
 
-bool SessionView::open_files(std::string* error) {
-  log_ = open_output(options_.log_path, error);
-  if (!options_.log_path.empty() && log_ == nullptr) return false;
-  report_ = open_output(options_.report_path, error);
-  return options_.report_path.empty() || report_ != nullptr;
+int SessionView::open_files(std::string* error) {
+  return files_.open(options_.log_path, options_.report_path, error);
 }
 
 void SessionView::start() {
@@ -81,14 +57,8 @@ void SessionView::start() {
 int SessionView::finish(std::string* error) {
   const uint32_t end = platform::event_time_now();
   platform::set_key_listener(nullptr, nullptr);
-  if (report_ != nullptr) std::fputs(report_json(session_, TASTOMAT_VERSION, end).c_str(), report_);
-  const bool log_ok = close_output(log_);
-  const bool report_ok = close_output(report_);
-  log_ = report_ = nullptr;
-  if (!log_ok || !report_ok) {
-    *error = "tastomat: cannot write '" + (log_ok ? options_.report_path : options_.log_path) + "'";
-    return 1;
-  }
+  const std::string report = options_.report_path.empty() ? "" : report_json(session_, TASTOMAT_VERSION, end);
+  if (!files_.finish(report, error)) return 1;
   const bool all_tested = session_.tested_count() == session_.picture().size();
   return options_.expect_all && !all_tested ? 1 : 0;
 }
@@ -133,8 +103,4 @@ void SessionView::show_readouts() {
   window_->boxRateMin->redraw();
 }
 
-void SessionView::write_log(const std::string& line) {
-  if (log_ == nullptr) return;
-  std::fputs((line + "\n").c_str(), log_);
-  std::fflush(log_);
-}
+void SessionView::write_log(const std::string& line) { files_.log(line); }

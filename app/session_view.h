@@ -7,8 +7,8 @@
 
 #include "command_line.h"
 #include "session.h"
+#include "session_files.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,9 +23,9 @@ class SessionView {
   SessionView(const SessionView&) = delete;
   SessionView& operator=(const SessionView&) = delete;
 
-  // Opens the log and report files ("-" is standard output); false with a
-  // one-line message in *error when one cannot be opened for writing.
-  bool open_files(std::string* error);
+  // Opens the log and checks the report (session_files.h). Returns 0, or the
+  // exit status with a one-line message in *error.
+  int open_files(std::string* error);
 
   // Starts the session now and follows the keyboard; call once the window is
   // shown.
@@ -49,8 +49,7 @@ class SessionView {
   Options options_;
   std::vector<KeyButton*> keys_;  // in the order of the key table
   Session session_;
-  FILE* log_ = nullptr;
-  FILE* report_ = nullptr;
+  SessionFiles files_;
 };
 
 #endif

@@ -49,9 +49,15 @@ void set_key_listener(KeyListener listener, void* data);
 // The window system's time now, on the clock of KeyEvent::time.
 uint32_t event_time_now();
 
-// From now on a request to terminate (SIGINT, SIGTERM, SIGHUP) hides the
-// window instead of ending the program at once, so it ends as when the window
-// is closed. Nothing on Windows.
+// Call first in main, before anything is opened: from then on a request to
+// terminate (on POSIX SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGVTALRM, SIGXCPU; on Windows Ctrl+C and Ctrl+Break in the
+// console) no longer ends the program at once but waits for
+// close_on_termination, and a closed pipe is a write error, not a signal.
+void catch_termination();
+
+// Makes every request to terminate, also one made before this call, hide the
+// shown `window`, so the program ends as when the window is closed.
 void close_on_termination(Fl_Window* window);
 
 // Lets the program's text output (--help, messages) reach the console it was
