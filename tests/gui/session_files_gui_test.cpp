@@ -1,0 +1,150 @@
+// The program's files under hostile conditions, end to end: a log pipe whose
+// reader goes away, a closed standard output, a FIFO nobody reads, and
+// signals, early or not, none of which may cost the report.
+#include <gtest/gtest.h>
+
+#include "support/program_run.h"
+#include "support/x11_app.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using program_run::Outcome;
+using program_run::python_json;
+using program_run::run;
+using xtest::XApp;
+
+const unsigned kKeyA = 38;  // X keycodes: evdev code + 8
+const unsigned kKeyS = 39;
+
+class SessionFilesGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tastomat-files-gui-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { run({"rm", "-rf", dir_}); }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The program through bash, for redirections; $0 is the program, which the
+  // script execs.
+  bool start_shell(const std::string& script, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"-c", script, TASTOMAT_BIN};
+    all.insert(all.end(), args.begin(), args.end());
+    return app_.start("bash", all, "tstmwin");
+  }
+
+  std::string dir_;
+  XApp app_;
+};
+
+// The reader of the log goes away after one byte: the program says so once,
+// keeps the session going and writes its report.
+TEST_F(SessionFilesGui, ALogPipeWhoseReaderWentCostsNeitherTheSessionNorTheReport) {
+  const std::string script = "exec \"$0\" \"$@\" 2>'" + path("err") + "' > >(head -c 1 >/dev/null)";
+  ASSERT_TRUE(start_shell(script, {"--log", "-", "--report", path("report.json")})) << app_.error();
+  ASSERT_TRUE(app_.focus());
+  ASSERT_TRUE(xtest::wait_until(
+      [&] {
+        app_.tap(kKeyA);
+        return !read("err").empty();
+      },
+      10000))
+      << "the log's end is not said";
+  app_.tap(kKeyS);  // after the log stopped
+  ASSERT_TRUE(app_.request_close());
+  int exit_code = -1;
+  ASSERT_TRUE(app_.wait_exit(10000, &exit_code));
+  EXPECT_EQ(exit_code, 1);
+  EXPECT_EQ(read("err"), "tastomat: the log stopped: nothing reads '-' any more; the session goes on\n");
+  EXPECT_EQ(python_json(path("report.json"), "print(doc['presses']['KEY_A'] > 0, doc['presses']['KEY_S'])", false),
+            "True 1\n");
+}
+
+TEST_F(SessionFilesGui, EveryTerminationSignalEndsTheSessionWithItsReport) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
+    SCOPED_TRACE(signal_number);
+    std::ofstream(path("report.json")) << "earlier\n";
+    XApp app;
+    ASSERT_TRUE(app.start(TASTOMAT_BIN, {"--report", path("report.json")}, "tstmwin")) << app.error();
+    ASSERT_TRUE(app.focus());
+    app.tap(kKeyA);
+    ASSERT_EQ(kill(app.pid(), signal_number), 0);
+    int exit_code = -1;
+    ASSERT_TRUE(app.wait_exit(10000, &exit_code));
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(python_json(path("report.json"), "print(doc['version'])", false), TASTOMAT_VERSION "\n");
+  }
+}
+
+// A signal in the program's first milliseconds either comes before its
+// handler (the program ends, the earlier report stays) or is honoured once
+// the window is up: the report is never emptied or cut.
+TEST_F(SessionFilesGui, AnEarlySignalNeverLeavesAnEmptyOrCutReport) {
+  const std::string report = path("report.json");
+  int honoured = 0;
+  for (int delay_us = 0; delay_us <= 30000; delay_us += 1500) {
+    SCOPED_TRACE(delay_us);
+    std::ofstream(report) << "earlier\n";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl(TASTOMAT_BIN, TASTOMAT_BIN, "--report", report.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    usleep(static_cast<useconds_t>(delay_us));
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string text = read("report.json");
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(python_json(report, "print(doc['keys'])", false), "106\n") << text;
+      ++honoured;
+    } else {
+      EXPECT_EQ(text, "earlier\n");
+    }
+  }
+  EXPECT_GT(honoured, 0) << "no signal came after the handler";
+}
+
+TEST_F(SessionFilesGui, DashIsRefusedWhenStandardOutputIsClosed) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--log", "-", "--report", path("r.json")},
+        std::vector<std::string>{"--log", path("l.jsonl"), "--report", "-"}}) {
+    const std::string file = args[1] == "-" ? "r.json" : "l.jsonl";
+    const Outcome r = run({"bash", "-c", "exec \"$0\" \"$@\" >&-", TASTOMAT_BIN, args[0], args[1], args[2], args[3]});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tastomat: cannot write '-': standard output is closed\n");
+    EXPECT_EQ(read(file), "") << "a file took standard output's place";
+  }
+}
+
+TEST_F(SessionFilesGui, AFifoLogNobodyReadsIsRefusedBeforeTheWindow) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  const Outcome r = run({"timeout", "20", TASTOMAT_BIN, "--log", path("fifo")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tastomat: cannot write '" + path("fifo") + "': it is a FIFO no process is reading\n");
+}
+
+}  // namespace
