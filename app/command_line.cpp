@@ -33,6 +33,28 @@ const OptionRow* find_option(const std::string& name) {
   return nullptr;
 }
 
+// A value read from the next argument must not be an option the user forgot
+// a value before ("--report --log x"); "-" (standard output) and negative
+// numbers are values.
+bool looks_like_option(const std::string& text) {
+  return text.size() > 1 && text[0] == '-' && (text[1] < '0' || text[1] > '9');
+}
+
+// An argument as a message shows it: at most 60 bytes (cut before a UTF-8
+// sequence, marked with "..."), control characters as '?'.
+std::string shown(const std::string& text) {
+  const size_t kMost = 60;
+  size_t end = text.size();
+  if (end > kMost) {
+    end = kMost;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  }
+  std::string out = text.substr(0, end);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return end < text.size() ? out + "..." : out;
+}
+
 bool parse_chatter_ms(const std::string& text, int* ms) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return false;
   errno = 0;
@@ -69,7 +91,7 @@ bool apply(const std::string& name, const std::string& value, Options* options) 
 // takes both in turn.
 bool check_files_differ(const Options& options, std::string* error) {
   if (options.log_path.empty() || options.log_path == "-" || options.log_path != options.report_path) return true;
-  *error = "tastomat: options '--log' and '--report' name the same file '" + options.log_path + "'";
+  *error = "tastomat: options '--log' and '--report' name the same file '" + shown(options.log_path) + "'";
   return false;
 }
 
@@ -100,8 +122,8 @@ bool parse_command_line(int argc, const char* const* argv, Options* options, std
     const std::string name = arg.substr(0, equals);
     const OptionRow* row = find_option(name);
     if (row == nullptr) {
-      *error = arg.compare(0, 1, "-") == 0 ? "tastomat: unknown option '" + name + "'"
-                                           : "tastomat: unexpected argument '" + arg + "'";
+      *error = arg.compare(0, 1, "-") == 0 ? "tastomat: unknown option '" + shown(name) + "'"
+                                           : "tastomat: unexpected argument '" + shown(arg) + "'";
       return false;
     }
     std::string value;
@@ -112,14 +134,21 @@ bool parse_command_line(int argc, const char* const* argv, Options* options, std
       }
     } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
-    } else if (i + 1 < argc) {
+    } else if (i + 2 < argc && std::string(argv[i + 1]) == "--") {
+      value = argv[i + 2];
+      i += 2;
+    } else if (i + 1 < argc && !looks_like_option(argv[i + 1])) {
       value = argv[++i];
+    } else if (i + 1 < argc) {
+      *error = "tastomat: option '" + name + "' needs a value (" + row->value + "), not the option-like '" +
+               shown(argv[i + 1]) + "' (write '" + name + "=VALUE' or '" + name + " -- VALUE' to mean it)";
+      return false;
     } else {
       *error = "tastomat: option '" + name + "' needs a value (" + row->value + ")";
       return false;
     }
     if (!apply(name, value, options)) {
-      *error = "tastomat: bad value '" + value + "' for option '" + name + "'";
+      *error = "tastomat: bad value '" + shown(value) + "' for option '" + name + "'";
       return false;
     }
   }

@@ -30,9 +30,12 @@ constexpr int kMaxChatterMs = 500;
 extern const OptionRow kOptions[];
 extern const size_t kOptionCount;
 
-// Reads argv[1..argc-1]. Values follow their option as the next argument or
-// after "=" ("--log=FILE"). Options given twice take the last value. Returns
-// false with a one-line message naming the offending argument in *error.
+// Reads argv[1..argc-1]. Values follow their option after "=" ("--log=FILE"),
+// as the next argument, or as the one after a "--" ("--log -- -x.jsonl"); a
+// next argument that looks like an option ("--report --log") is refused as a
+// value. Options given twice take the last value. Returns false with a
+// one-line message naming the offending argument (cut to a readable length)
+// in *error.
 bool parse_command_line(int argc, const char* const* argv, Options* options, std::string* error);
 
 // The --help text and the --version line, each ending in a newline.

@@ -48,7 +48,7 @@ TEST(CommandLine, OptionsAndTheSessionTheyImply) {
       {{"--log", "-"}, true, false, 30, "-", ""},
       {{"--log=events.jsonl"}, true, false, 30, "events.jsonl", ""},
       {{"--report", "r.json"}, true, false, 30, "", "r.json"},
-      {{"--report", "--session"}, true, false, 30, "", "--session"},  // a value is taken as is
+      {{"--report=--session"}, true, false, 30, "", "--session"},  // "=" takes any value
       {{"--expect-all"}, true, true, 30, "", ""},
       {{"--log", "-", "--report", "-"}, true, false, 30, "-", "-"},
       {{"--log=a", "--report=a", "--log=b"}, true, false, 30, "b", "a"},  // the last values differ
@@ -106,6 +106,43 @@ TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
     EXPECT_FALSE(p.ok);
     EXPECT_EQ(p.error, c.error);
   }
+}
+
+// A value taken from the next argument must not look like an option: the
+// user forgot the value before it. "=" and "--" say it is meant.
+TEST(CommandLine, AValueThatLooksLikeAnOptionNeedsEqualsOrDoubleDash) {
+  const std::vector<std::vector<const char*>> refused = {
+      {"--report", "--log", "--version"}, {"--log", "-x.jsonl"}, {"--chatter-ms", "--session"}};
+  for (const std::vector<const char*>& args : refused) {
+    SCOPED_TRACE(args[1]);
+    const Parsed p = parse(args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error, std::string("tastomat: option '") + args[0] + "' needs a value (" +
+                           (args[0] == std::string("--chatter-ms") ? "N" : "FILE") + "), not the option-like '" +
+                           args[1] + "' (write '" + args[0] + "=VALUE' or '" + args[0] + " -- VALUE' to mean it)");
+  }
+  const Parsed equals = parse({"--report=--log", "--log", "--", "-x.jsonl"});
+  ASSERT_TRUE(equals.ok) << equals.error;
+  EXPECT_EQ(equals.options.report_path, "--log");
+  EXPECT_EQ(equals.options.log_path, "-x.jsonl");
+  const Parsed dash = parse({"--log", "-", "--report", "-"});
+  ASSERT_TRUE(dash.ok) << dash.error;
+  EXPECT_EQ(dash.options.log_path, "-");
+}
+
+// Arguments are echoed cut to 60 bytes, whole UTF-8 characters, without
+// control characters.
+TEST(CommandLine, EchoedArgumentsAreCutAndCleaned) {
+  const std::string huge(120 * 1024, 'x');
+  const std::string option = "--" + huge;
+  const std::string stray = std::string(59, 'a') + "\xC3\xA9tail";  // e-acute across the cut
+  const std::string value = "a\x1b[2Jb";
+  const Parsed unknown = parse({option.c_str()});
+  EXPECT_EQ(unknown.error, "tastomat: unknown option '--" + std::string(58, 'x') + "...'");
+  const Parsed unexpected = parse({stray.c_str()});
+  EXPECT_EQ(unexpected.error, "tastomat: unexpected argument '" + std::string(59, 'a') + "...'");
+  const Parsed bad = parse({"--chatter-ms", value.c_str()});
+  EXPECT_EQ(bad.error, "tastomat: bad value 'a?[2Jb' for option '--chatter-ms'");
 }
 
 TEST(CommandLine, UsageListsEveryOptionOfTheTable) {
