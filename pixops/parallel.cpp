@@ -7,6 +7,12 @@
 // several caller threads queue up; the workers take bands from the oldest
 // job, while each caller works only on its own job's bands and then waits
 // for the ones still running elsewhere.
+//
+// fork() copies only the forking thread. Around a fork the pool's lock is
+// held, so the child's copy of the pool is consistent; the child then
+// forgets the parent's workers and queued jobs (neither exists there) and
+// starts with fresh locks, so it can run jobs and exit like any process,
+// while the parent's pool goes on as before.
 #include "parallel_internal.h"
 
 #include "pixops/pixops.h"
@@ -21,6 +27,10 @@
 #include <new>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <pthread.h>
+#endif
 
 namespace pixops {
 
@@ -82,7 +92,7 @@ struct Job {
 
 class Pool {
  public:
-  Pool() = default;
+  Pool() { watch_forks(); }
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
@@ -116,6 +126,24 @@ class Pool {
   }
 
  private:
+  static void watch_forks();
+
+  // The three steps of a fork.
+  void before_fork() { mutex_.lock(); }
+  void after_fork_in_parent() { mutex_.unlock(); }
+  void after_fork_in_child() {
+    // The workers' thread objects name threads of the parent: they are moved
+    // where nothing joins or destroys them. The child's only thread holds the
+    // lock, and waits on the condition variables may count threads that do
+    // not exist, so both are made anew.
+    alignas(std::vector<std::thread>) static unsigned char orphans[sizeof(std::vector<std::thread>)];
+    new (orphans) std::vector<std::thread>(std::move(workers_));
+    queue_.clear();
+    idle_ = 0;
+    new (&wake_) std::condition_variable();
+    new (&mutex_) std::mutex();
+  }
+
   // Starts workers until there are `wanted`; a thread the system refuses, or
   // no memory to list it, leaves the pool smaller, which only costs speed.
   void grow(size_t wanted) {
@@ -174,6 +202,23 @@ class Pool {
 Pool& pool() {
   static Pool instance;
   return instance;
+}
+
+// Registered once, when the pool is made; after the pool is gone at exit a
+// fork has nothing to do.
+void Pool::watch_forks() {
+#ifndef _WIN32
+  pthread_atfork(
+      [] {
+        if (!pool_closed) pool().before_fork();
+      },
+      [] {
+        if (!pool_closed) pool().after_fork_in_parent();
+      },
+      [] {
+        if (!pool_closed) pool().after_fork_in_child();
+      });
+#endif
 }
 
 }  // namespace
