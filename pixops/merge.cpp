@@ -11,6 +11,7 @@
 // Every pixel is blended on its own, so the rows split over the thread pool.
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
+#include "merge_blend_internal.h"
 #include "merge_internal.h"
 #include "parallel_internal.h"
 #include "pixops/pixops.h"
@@ -147,16 +148,6 @@ void blend_covered(const WorkingRect& canvas, const WorkingRect& source, const C
                         });
 }
 
-inline float fraction(unsigned char byte) { return static_cast<float>(byte) * kByteUnit; }
-// trunc(u * 255) as a byte; a product beyond 0..255 (a rounding above 1) or
-// NaN is limited first, where the plain conversion would be undefined.
-inline unsigned char to_byte(float unit) {
-  const float v = unit * 255.0f;
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return static_cast<unsigned char>(v);
-}
-
 // Opacity limited to 0..1; NaN counts as 1.
 float limit_opacity(float opacity) {
   if (std::isnan(opacity)) return 1.0f;
@@ -238,26 +229,7 @@ bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, u
   const bool canvas_alpha = canvas.depth() == 4;
   const bool source_alpha = working.depth() == 4;
   blend_covered(canvas, working, cover, [=](unsigned char* c, const unsigned char* s) {
-    const float ca = canvas_alpha ? fraction(c[3]) : 1.0f;
-    float sa = source_alpha ? fraction(s[3]) : 1.0f;
-    if (op < 1.0f) sa = sa * op;
-    const float oa = (1.0f - ca) * sa + ca;
-    // An alpha so small that its reciprocal overflows only arises over a
-    // transparent canvas, where the result is the source's colour as for 0.
-    const float inv = 1.0f / oa;
-    if (oa != 0.0f && std::isfinite(inv)) {
-      for (int n = 0; n < 3; ++n) {
-        const float cn = fraction(c[n]);
-        const float sn = fraction(s[n]);
-        c[n] = to_byte((sn * sa + (ca * cn) * (1.0f - sa)) * inv);
-      }
-    } else if (op > 0.0f) {
-      // Transparent over transparent: the source's colour, still transparent.
-      for (int n = 0; n < 3; ++n) c[n] = to_byte(fraction(s[n]));
-    } else {
-      for (int n = 0; n < 3; ++n) c[n] = to_byte(fraction(c[n]));
-    }
-    if (canvas_alpha) c[3] = to_byte(oa);
+    detail::blend_over(c, s, op, canvas_alpha, source_alpha);
   });
   canvas.fold_back();
   return true;

@@ -7,6 +7,7 @@
 // not filled and its bottom row is. Crossings are sorted by their truncated
 // values and taken in pairs; each span fills both of its end pixels.
 #include "image_core_internal.h"
+#include "merge_blend_internal.h"
 #include "paint_internal.h"
 #include "pixops/pixops.h"
 #include "pixops/resize_engine.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -130,6 +132,32 @@ struct Visible {
   int64_t x0, x1, y0, y1;
 };
 
+// The over-merge of the scaled-down canvas at (left, top), which lies wholly
+// on the image, as merge_over_buffer does it at opacity 1, except that a
+// fully transparent pixel leaves the image's pixel alone: only what the
+// polygon covers changes.
+void lay_over(Fl_RGB_Image* image, const Fl_RGB_Image* small, int64_t left, int64_t top) {
+  const size_t depth = static_cast<size_t>(image->d());
+  const size_t stride = static_cast<size_t>(image->w()) * depth;
+  const size_t width = static_cast<size_t>(small->w());
+  const unsigned char* s = detail::pixels(small);
+  for (size_t r = 0; r < static_cast<size_t>(small->h()); ++r) {
+    unsigned char* c = detail::mutable_pixels(image) + (static_cast<size_t>(top) + r) * stride +
+                       static_cast<size_t>(left) * depth;
+    for (size_t i = 0; i < width; ++i, s += 4, c += depth)
+      if (s[3] != 0) detail::blend_over(c, s, 1.0f, depth == 4, true);
+  }
+}
+
+// The samples [first, end) of a side scaled from `canvas` down to `small`
+// samples whose bilinear windows can reach canvas samples [low, high]; the
+// others are transparent. Three samples to spare on each side.
+void reach(int64_t low, int64_t high, int64_t canvas, int64_t small, int64_t* first, int64_t* end) {
+  const double step = static_cast<double>(canvas) / static_cast<double>(small);
+  *first = std::max<int64_t>(*first, static_cast<int64_t>(std::floor((low + 0.5) / step - 0.5)) - 3);
+  *end = std::min<int64_t>(*end, static_cast<int64_t>(std::floor((high + 0.5) / step - 0.5)) + 4);
+}
+
 // Renders the part of the canvas that the visible pixels depend on, scales
 // it down as rescale() would the whole canvas and lays the visible pixels
 // over the image. False when memory runs out (the image is left alone).
@@ -162,10 +190,7 @@ bool draw_smoothed(Fl_RGB_Image* image, const Point* points, unsigned count, uns
   std::unique_ptr<Fl_RGB_Image> small(detail::new_owned(v.x1 - v.x0, v.y1 - v.y0, 4));
   if (!small || !window.run(detail::pixels(region.get()), 4, detail::mutable_pixels(small.get())))
     return false;
-  merge_over_buffer(detail::mutable_pixels(image), static_cast<unsigned>(image->w()),
-                    static_cast<unsigned>(image->h()), static_cast<unsigned>(image->d()),
-                    small.get(), static_cast<int>(place_x + v.x0), static_cast<int>(place_y + v.y0),
-                    1.0f);
+  lay_over(image, small.get(), place_x + v.x0, place_y + v.y0);
   return true;
 }
 
@@ -188,10 +213,12 @@ void fill_polygon(Fl_RGB_Image* image, const Point* points, unsigned count, unsi
 // at the smallest one, so the polygon lands exactly as the same polygon
 // moved into non-negative coordinates would.
 //
-// Only the part of the supersampled canvas that the visible part of its
-// scaled-down image depends on is rendered and scaled, so far-away points
-// cost no more than near ones; the pixels are those of rendering and scaling
-// the whole canvas.
+// Only the part of the supersampled canvas that the polygon reaches on the
+// image is rendered and scaled, so the work follows the polygon's size, not
+// its distance from the origin; the pixels are those of rendering and
+// scaling the whole canvas. Pixels the scaled-down canvas leaves fully
+// transparent are not touched, so fills of disjoint parts of one image may
+// run at once.
 void fill_polygon_smooth(Fl_RGB_Image* image, const Point* points, unsigned count,
                          unsigned colour) {
   if (image == nullptr || points == nullptr || count < 3 || image->d() < 3 || image->d() > 4)
@@ -211,9 +238,15 @@ void fill_polygon_smooth(Fl_RGB_Image* image, const Point* points, unsigned coun
   // The scaled-down canvas would be empty: nothing is drawn.
   if (small_w == 0 || small_h == 0) return;
 
-  // Columns and rows of the scaled-down canvas that land on the image.
-  const int64_t x0 = std::max<int64_t>(0, -place_x), x1 = std::min(small_w, image->w() - place_x);
-  const int64_t y0 = std::max<int64_t>(0, -place_y), y1 = std::min(small_h, image->h() - place_y);
+  // Columns and rows of the scaled-down canvas that land on the image and
+  // that the polygon reaches (the scaling is monotonic, so the scaled bounds
+  // are the bounds' scaled values): the work follows the polygon's size.
+  int64_t x0 = std::max<int64_t>(0, -place_x), x1 = std::min(small_w, image->w() - place_x);
+  int64_t y0 = std::max<int64_t>(0, -place_y), y1 = std::min(small_h, image->h() - place_y);
+  reach(scaled_down(b.min_x - origin_x, kSupersample), scaled_down(b.max_x - origin_x, kSupersample),
+        canvas_w, small_w, &x0, &x1);
+  reach(scaled_down(b.min_y - origin_y, kSupersample), scaled_down(b.max_y - origin_y, kSupersample),
+        canvas_h, small_h, &y0, &y1);
   if (x0 < x1 && y0 < y1 && !draw_smoothed(image, points, count, colour, origin_x, origin_y,
                                            {canvas_w, canvas_h, small_w, small_h},
                                            {x0, x1, y0, y1}, place_x, place_y))

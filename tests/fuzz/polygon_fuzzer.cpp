@@ -1,18 +1,54 @@
 // Fuzz target for polygon filling: crisp and smoothed fills of up to a dozen
-// points, near the image or anywhere in the int range. The smoothed fill,
-// which renders only what lands on the image, must give the pixels of
-// rendering its whole canvas, wherever that is small enough to render.
+// points, near the image, anywhere in the int range, or a small polygon moved
+// far from the origin. Neither fill may change a pixel away from the
+// polygon's bounds. The smoothed fill, which renders only what the polygon
+// reaches on the image, must give the pixels of rendering its whole canvas,
+// wherever that is small enough to render.
 #include "fuzz/fuzz_input.h"
 #include "pixops/pixops.h"
 #include "support/slow_references.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
 
 // Canvases up to this many pixels are rendered whole to check the fill.
 constexpr int64_t kReferencePixels = 300000;
+
+// How far outside a polygon's bounds the smoothing may reach: the canvas is
+// placed one pixel up and left, the bilinear window adds about two, and the
+// scaling down can drift by one.
+constexpr int64_t kReach = 4;
+
+int32_t moved(int32_t value, int64_t by) {
+  return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(value + by, INT_MIN), INT_MAX));
+}
+
+// True when every pixel more than kReach outside the points' bounds is as in
+// `before`.
+bool untouched_away(const Fl_RGB_Image* before, const Fl_RGB_Image* after,
+                    const std::vector<pixops::Point>& points) {
+  int64_t min_x = INT64_MAX, min_y = INT64_MAX, max_x = INT64_MIN, max_y = INT64_MIN;
+  for (const pixops::Point& p : points) {
+    min_x = std::min<int64_t>(min_x, p.x);
+    max_x = std::max<int64_t>(max_x, p.x);
+    min_y = std::min<int64_t>(min_y, p.y);
+    max_y = std::max<int64_t>(max_y, p.y);
+  }
+  const size_t d = static_cast<size_t>(before->d());
+  const unsigned char* a = fuzz::bytes_of(before);
+  const unsigned char* b = fuzz::bytes_of(after);
+  for (int64_t y = 0; y < before->h(); ++y) {
+    for (int64_t x = 0; x < before->w(); ++x) {
+      const bool near = x >= min_x - kReach && x <= max_x + kReach && y >= min_y - kReach && y <= max_y + kReach;
+      const size_t at = static_cast<size_t>(y * before->w() + x) * d;
+      if (!near && !std::equal(a + at, a + at + d, b + at)) return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -25,19 +61,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const unsigned count = in.flag() ? static_cast<unsigned>(points.size()) : in.below(4);
   const pixops::Point* list = points.empty() || in.take<uint8_t>() == 0 ? nullptr : points.data();
   const unsigned used = std::min<unsigned>(count, static_cast<unsigned>(points.size()));
+  const bool crisp = in.flag();
+  if (in.take<uint8_t>() < 64) {
+    // The polygon moved far away: its frame is huge, its own size small.
+    const int64_t dx = in.take<int32_t>(), dy = in.take<int32_t>();
+    for (pixops::Point& p : points) p = {moved(p.x, dx), moved(p.y, dy)};
+  }
 
-  if (in.flag()) {
+  const bool checkable = fuzz::plain(image.get()) && list != nullptr && used >= 3 && used == points.size();
+  fuzz::ImagePtr before = checkable ? fuzz::copy_of(image.get()) : nullptr;
+  if (crisp) {
     pixops::fill_polygon(image.get(), list, used, colour);
+    if (before) FUZZ_CHECK(untouched_away(before.get(), image.get(), points));
     return 0;
   }
-  const bool checkable = fuzz::plain(image.get()) && image->d() >= 3 && list != nullptr &&
-                         used >= 3 && used == points.size();
-  fuzz::ImagePtr expected = checkable ? fuzz::copy_of(image.get()) : nullptr;
   pixops::fill_polygon_smooth(image.get(), list, used, colour);
-  if (!expected) return 0;
+  if (!before || image->d() < 3) return 0;
+  FUZZ_CHECK(untouched_away(before.get(), image.get(), points));
   const slow::SmoothFrame frame = slow::smooth_frame(points);
   if (double(frame.canvas_w) * double(frame.canvas_h) > kReferencePixels) return 0;
-  slow::smooth_polygon(expected.get(), points, colour);
-  FUZZ_CHECK(fuzz::same(expected.get(), image.get()));
+  slow::smooth_polygon(before.get(), points, colour);
+  FUZZ_CHECK(fuzz::same(before.get(), image.get()));
   return 0;
 }

@@ -130,9 +130,22 @@ inline void smooth_polygon(Fl_RGB_Image* image, const std::vector<pixops::Point>
       canvas.get(), unsigned(float(f.canvas_w) * 0.5555556f), unsigned(float(f.canvas_h) * 0.5555556f),
       pixops::bilinear));
   if (!small) return;
-  pixops::merge_over_buffer(reinterpret_cast<unsigned char*>(const_cast<char*>(image->data()[0])),
-                            image->w(), image->h(), image->d(), small.get(), int(f.origin_x - 1),
+  unsigned char* pixels = reinterpret_cast<unsigned char*>(const_cast<char*>(image->data()[0]));
+  const size_t d = size_t(image->d());
+  const std::vector<unsigned char> before(pixels, pixels + size_t(image->w()) * image->h() * d);
+  pixops::merge_over_buffer(pixels, image->w(), image->h(), image->d(), small.get(), int(f.origin_x - 1),
                             int(f.origin_y - 1), 1.0f);
+  // Where the scaled canvas is fully transparent the image keeps its pixel.
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(small->data()[0]);
+  for (int64_t y = 0; y < small->h(); ++y) {
+    for (int64_t x = 0; x < small->w(); ++x) {
+      const int64_t ix = x + f.origin_x - 1, iy = y + f.origin_y - 1;
+      if (s[(y * small->w() + x) * 4 + 3] != 0 || ix < 0 || iy < 0 || ix >= image->w() || iy >= image->h())
+        continue;
+      const size_t at = size_t(iy * image->w() + ix) * d;
+      std::copy(before.begin() + long(at), before.begin() + long(at + d), pixels + at);
+    }
+  }
 }
 
 }  // namespace slow
