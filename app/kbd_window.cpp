@@ -1,8 +1,9 @@
-// Building the keyboard window from the key and indicator tables, its wheel
-// handling, and the shared look of keys, indicators and read-outs.
+// Building the keyboard window from a layout and the indicator table, its
+// wheel handling, and the shared look of keys, indicators and read-outs.
 #include "kbd_window.h"
 
 #include "key_map.h"
+#include "platform/physical_keys.h"
 #include "pixops/pixops.h"
 #include "platform/resource_loader.h"
 
@@ -13,6 +14,7 @@
 #include <FL/Fl_PNG_Image.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,17 +28,51 @@ constexpr Fl_Color kIndicatorColour = 0x336633ff;
 constexpr unsigned kBackdropTop = 0x333333ff;
 constexpr unsigned kBackdropBottom = 0x151515ff;
 
-void add_key(const KeySpec& key) {
-  KeyButton* button = new KeyButton(key.x, key.y, key.w, key.h, key.label);
-  style_key(button, key.label_size, key_marker_cb, key.code, key.colour);
+// The margin around the keyboard, and the narrowest
+// window the logo, read-outs and indicator panel fit side by side in. The
+// panel, read-outs and dials keep their distance from the right edge that
+// they have in the spec window.
+constexpr int kMargin = 15;
+constexpr int kMinWidth = 820;
+constexpr int kSpecWidth = 940;
+constexpr int kReadoutsFromRight = kSpecWidth - 400;
+constexpr int kDialsFromRight = kSpecWidth - 845;
+constexpr int kDialsWidth = 80, kDialsGap = 20, kDialY = 120, kDialSize = 40;
+
+PixelRect in_window(const PixelRect& r) { return {r.x + kKeyboardX, r.y + kKeyboardY, r.w, r.h}; }
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-void add_keys(const KeySpec* first, const KeySpec* last) {
-  for (const KeySpec* key = first; key != last; ++key) add_key(*key);
+bool dials_fit(const Layout& layout, int window_w) {
+  const PixelRect dials = {window_w - kDialsFromRight, kDialY, kDialsWidth, kDialSize};
+  return std::none_of(layout.keys.begin(), layout.keys.end(),
+                      [&](const LayoutKey& key) { return overlaps(in_window(key_bounds(key)), dials); });
+}
+
+// What the poll loop follows for the key: the FLTK key code of its physical
+// key, or -1 (which matches no key) when it has none.
+long key_argument(const LayoutKey& key) {
+  for (const platform::PhysicalKey& physical : platform::kPhysicalKeys)
+    if (physical.evdev == key.evdev && key.evdev > 0) return physical.fltk_code;
+  return -1;
+}
+
+void add_key(const LayoutKey& key) {
+  const PixelRect r = in_window(to_pixels(key.rect));
+  KeyButton* button = new KeyButton(r.x, r.y, r.w, r.h, nullptr);
+  button->copy_label(key.legend.c_str());
+  if (key.has_second()) button->parts(r, in_window(to_pixels(key.second)));
+  style_key(button, key.label_size, key_marker_cb, key_argument(key), role_colour(key.role));
+}
+
+void add_keys(const Layout& layout, size_t first, size_t last) {
+  for (size_t i = first; i < last && i < layout.keys.size(); ++i) add_key(layout.keys[i]);
 }
 
 Fl_Dial* add_dial(int x, const char* label, Fl_Color label_colour) {
-  Fl_Dial* dial = new Fl_Dial(x, 120, 40, 40, label);
+  Fl_Dial* dial = new Fl_Dial(x, kDialY, kDialSize, kDialSize, label);
   dial->color(0x444466ff);
   dial->selection_color(0x333366ff);
   dial->labelsize(14);
@@ -62,14 +98,50 @@ void KeyButton::mark(Mark m) {
   redraw();
 }
 
+void KeyButton::parts(const PixelRect& first, const PixelRect& second) {
+  two_parts_ = true;
+  first_ = first;
+  second_ = second;
+  const int left = std::min(first.x, second.x), top = std::min(first.y, second.y);
+  resize(left, top, std::max(first.x + first.w, second.x + second.w) - left,
+         std::max(first.y + first.h, second.y + second.h) - top);
+}
+
+PixelRect KeyButton::mark_area() const {
+  if (!two_parts_) return {x(), y(), w(), h()};
+  return second_.y + second_.h > first_.y + first_.h ? second_ : first_;
+}
+
+// Both parts as boxes, then the outlines where they meet filled over, so the
+// key shows one outline around one face.
+void KeyButton::draw_parts() {
+  const Fl_Color face = value() ? selection_color() : color();
+  draw_box(box(), first_.x, first_.y, first_.w, first_.h, face);
+  draw_box(box(), second_.x, second_.y, second_.w, second_.h, face);
+  const int x0 = std::max(first_.x, second_.x), x1 = std::min(first_.x + first_.w, second_.x + second_.w);
+  const int y0 = std::max(first_.y, second_.y), y1 = std::min(first_.y + first_.h, second_.y + second_.h);
+  fl_color(face);
+  if (x1 - x0 >= y1 - y0) {
+    fl_rectf(x0 + 1, y0 - 1, x1 - x0 - 2, y1 - y0 + 2);  // one above the other
+  } else {
+    fl_rectf(x0 - 1, y0 + 1, x1 - x0 + 2, y1 - y0 - 2);  // side by side
+  }
+  draw_label(first_.x, first_.y, first_.w, first_.h);
+}
+
 void KeyButton::draw() {
-  Fl_Button::draw();
+  if (two_parts_) {
+    draw_parts();
+  } else {
+    Fl_Button::draw();
+  }
   if (mark_ == Mark::none) return;
   // Below the label: labels are centred, at most 20 pixels high.
   constexpr int kInset = 4, kHeight = 4;
+  const PixelRect area = mark_area();
   const Fl_Color saved = fl_color();
   fl_color(mark_ == Mark::chatter ? kChatterMarkColour : kTestedMarkColour);
-  fl_rectf(x() + kInset, y() + h() - kInset - kHeight, w() - 2 * kInset, kHeight);
+  fl_rectf(area.x + kInset, area.y + area.h - kInset - kHeight, area.w - 2 * kInset, kHeight);
   fl_color(saved);
 }
 
@@ -124,8 +196,19 @@ void style_readout(Fl_Widget* w) {
   w->labelcolor(0x33ff3300);
 }
 
-KbdWindow* create_kbd_window() {
-  KbdWindow* window = new KbdWindow(940, 395, format_title());
+WindowSize window_size(const Layout& layout) {
+  const PixelRect keys = in_window(key_bounds(layout));
+  const int right = keys.x + keys.w, bottom = std::max(keys.y + keys.h, kDialY + kDialSize);
+  int w = std::max(right + kMargin, kMinWidth);
+  if (!dials_fit(layout, w)) w = std::max(right + kDialsGap + kDialsWidth + kMargin, kMinWidth);
+  return {w, bottom + kMargin};
+}
+
+KbdWindow* create_kbd_window() { return create_kbd_window(spec_layout()); }
+
+KbdWindow* create_kbd_window(const Layout& layout) {
+  const WindowSize size = window_size(layout);
+  KbdWindow* window = new KbdWindow(size.w, size.h, format_title());
   building = window;
   window->color(kWindowColour);
   window->selection_color(0xaacc99ff);
@@ -148,27 +231,30 @@ KbdWindow* create_kbd_window() {
     box->image(logo);
   }
 
-  window->boxRateSec = new Fl_Box(400, 30, 200, 30, "---");
+  const int readouts_x = size.w - kReadoutsFromRight;
+  window->boxRateSec = new Fl_Box(readouts_x, 30, 200, 30, "---");
   style_readout(window->boxRateSec);
-  window->boxRateMin = new Fl_Box(400, 60, 200, 30, "---");
+  window->boxRateMin = new Fl_Box(readouts_x, 60, 200, 30, "---");
   style_readout(window->boxRateMin);
 
-  add_keys(kKeys, kKeys + kKeysBeforeIndicators);
+  add_keys(layout, 0, layout.keys_before_indicators);
 
-  Fl_Box* caption = new Fl_Box(765, 15, 160, 80, "Event states:");
+  const int panel_dx = size.w - kSpecWidth;
+  Fl_Box* caption = new Fl_Box(765 + panel_dx, 15, 160, 80, "Event states:");
   caption->labelsize(10);
   caption->labelcolor(0xff5555ff);
   caption->align(FL_ALIGN_TOP | FL_ALIGN_LEFT);
 
   for (const IndicatorSpec& indicator : kIndicators) {
-    Fl_Button* button = new Fl_Button(indicator.x, indicator.y, 40, 20, indicator.label);
+    Fl_Button* button = new Fl_Button(indicator.x + panel_dx, indicator.y, 40, 20, indicator.label);
     style_key(button, 10, state_marker_cb, indicator.mask, kIndicatorColour);
   }
 
-  add_keys(kKeys + kKeysBeforeIndicators, kKeys + kKeyCount);
+  add_keys(layout, layout.keys_before_indicators, layout.keys.size());
 
-  window->dialX = add_dial(845, "X:", window->labelcolor());
-  window->dialY = add_dial(885, "Y:", window->labelcolor());
+  const int dials_x = size.w - kDialsFromRight;
+  window->dialX = add_dial(dials_x, "X:", window->labelcolor());
+  window->dialY = add_dial(dials_x + kDialSize, "Y:", window->labelcolor());
 
   window->end();
   return window;

@@ -1,8 +1,11 @@
-// The keyboard window: a fixed 940x395 window with 106 key buttons, 16
-// event-state indicators, two wheel dials and two rate read-outs, built by
-// create_kbd_window() and driven from outside by the polling loop.
+// The keyboard window: a fixed-size window with the key buttons of a layout
+// (the default one, `spec`: 940x395 and 106 keys), 16 event-state indicators,
+// two wheel dials and two rate read-outs, built by create_kbd_window() and
+// driven from outside by the polling loop.
 #ifndef TASTOMAT_KBD_WINDOW_H
 #define TASTOMAT_KBD_WINDOW_H
+
+#include "layout.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
@@ -19,11 +22,15 @@ void dial_marker_cb(Fl_Widget*, void*);
 
 // A key button that can carry a session mark: a bar along its bottom edge,
 // clear of the label, green once the key was tested, red once it chattered.
-// Without a mark it is drawn exactly as a plain Fl_Button.
+// Without a mark it is drawn exactly as a plain Fl_Button. A key of two
+// parts (ISO Enter) covers the bounds of both and is drawn as one shape, its
+// label in the first part.
 class KeyButton : public Fl_Button {
  public:
   enum class Mark { none, tested, chatter };
   KeyButton(int x, int y, int w, int h, const char* label);
+  // Gives the key two parts, in window pixels; the widget takes their bounds.
+  void parts(const PixelRect& first, const PixelRect& second);
   Mark mark() const { return mark_; }
   void mark(Mark m);  // redraws when the mark changes
 
@@ -31,7 +38,12 @@ class KeyButton : public Fl_Button {
   void draw() override;
 
  private:
+  void draw_parts();
+  PixelRect mark_area() const;  // the lowest part
+
   Mark mark_ = Mark::none;
+  bool two_parts_ = false;
+  PixelRect first_, second_;
 };
 
 constexpr Fl_Color kTestedMarkColour = 0x22cc4400;
@@ -54,10 +66,23 @@ class KbdWindow : public Fl_Window {
   void* readoutClickData = nullptr;
 };
 
-// Builds the whole window (not shown). Children, in order: backdrop, logo (only
-// when the logo resource exists), the two read-outs, keys 1-104, the "Event
-// states:" caption, the 16 indicators, keys 105-106, the two dials.
-KbdWindow* create_kbd_window();
+// Builds the whole window for a layout (not shown), sized to fit its keys.
+// Children, in order: backdrop, logo (only when the logo resource exists), the
+// two read-outs, the keys before the indicator panel (spec: 1-104), the "Event
+// states:" caption, the 16 indicators, the other keys (spec: 105-106), the two
+// dials. The keyboard's corner is at (15, 120); the panel and the read-outs
+// keep their distance from the window's right edge, and the dials sit at the
+// right end of the top key row, or beside the keys where that row is full.
+KbdWindow* create_kbd_window(const Layout& layout);
+constexpr int kKeyboardX = 15, kKeyboardY = 120;
+KbdWindow* create_kbd_window();  // the spec layout
+
+// The window size for a layout.
+struct WindowSize {
+  int w, h;
+};
+WindowSize window_size(const Layout& layout);
+
 
 // Writes the window title into its static buffer and returns it.
 const char* format_title();

@@ -1,127 +1,5 @@
-// The key and indicator tables of the keyboard window.
+// The indicator table of the keyboard window and the key roles' colours.
 #include "key_map.h"
-
-namespace {
-constexpr Fl_Color kNav = 0x333366ff;   // navigation, modifiers, keypad operators
-constexpr Fl_Color kRed = 0xaa3333ff;   // Escape and Backspace
-constexpr Fl_Color kKey = 0;            // the window's key colour
-}  // namespace
-
-const KeySpec kKeys[kKeyCount] = {
-    // Function row.
-    {"ESC", 15, 120, 40, 40, FL_Escape, 14, kRed},
-    {"F1", 85, 120, 40, 40, FL_F + 1, 14, kKey},
-    {"F2", 125, 120, 40, 40, FL_F + 2, 14, kKey},
-    {"F3", 165, 120, 40, 40, FL_F + 3, 14, kKey},
-    {"F4", 205, 120, 40, 40, FL_F + 4, 14, kKey},
-    {"F5", 265, 120, 40, 40, FL_F + 5, 14, kKey},
-    {"F6", 305, 120, 40, 40, FL_F + 6, 14, kKey},
-    {"F7", 345, 120, 40, 40, FL_F + 7, 14, kKey},
-    {"F8", 385, 120, 40, 40, FL_F + 8, 14, kKey},
-    {"F9", 445, 120, 40, 40, FL_F + 9, 14, kKey},
-    {"F10", 485, 120, 40, 40, FL_F + 10, 14, kKey},
-    {"F11", 525, 120, 40, 40, FL_F + 11, 14, kKey},
-    {"F12", 565, 120, 40, 40, FL_F + 12, 14, kKey},
-    {"PrtSc", 625, 120, 40, 40, FL_Print, 10, kNav},
-    {"ScrLk", 665, 120, 40, 40, FL_Scroll_Lock, 10, kNav},
-    {"Pause", 705, 120, 40, 40, FL_Pause, 10, kNav},
-    // Digit row, navigation and keypad top.
-    {"`", 15, 180, 40, 40, 0, 14, kKey},
-    {"1", 55, 180, 40, 40, 0, 14, kKey},
-    {"2", 95, 180, 40, 40, 0, 14, kKey},
-    {"3", 135, 180, 40, 40, 0, 14, kKey},
-    {"4", 175, 180, 40, 40, 0, 14, kKey},
-    {"5", 215, 180, 40, 40, 0, 14, kKey},
-    {"6", 255, 180, 40, 40, 0, 14, kKey},
-    {"7", 295, 180, 40, 40, 0, 14, kKey},
-    {"8", 335, 180, 40, 40, 0, 14, kKey},
-    {"9", 375, 180, 40, 40, 0, 14, kKey},
-    {"0", 415, 180, 40, 40, 0, 14, kKey},
-    {"-", 455, 180, 40, 40, 0, 14, kKey},
-    {"=", 495, 180, 40, 40, 0, 14, kKey},
-    {"@4-->", 535, 180, 70, 40, FL_BackSpace, 20, kRed},
-    {"Ins", 625, 180, 40, 40, FL_Insert, 10, kNav},
-    {"Home", 665, 180, 40, 40, FL_Home, 10, kNav},
-    {"PgUp", 705, 180, 40, 40, FL_Page_Up, 10, kNav},
-    {"Num", 765, 180, 40, 40, FL_Num_Lock, 10, kNav},
-    {"/", 805, 180, 40, 40, FL_KP + '/', 16, kNav},
-    {"*", 845, 180, 40, 40, FL_KP + '*', 16, kNav},
-    {"-", 885, 180, 40, 40, FL_KP + '-', 16, kNav},
-    // Upper letter row.
-    {"Tab", 15, 220, 54, 40, FL_Tab, 10, kNav},
-    {"Q", 69, 220, 40, 40, 0, 14, kKey},
-    {"W", 109, 220, 40, 40, 0, 14, kKey},
-    {"E", 149, 220, 40, 40, 0, 14, kKey},
-    {"R", 189, 220, 40, 40, 0, 14, kKey},
-    {"T", 229, 220, 40, 40, 0, 14, kKey},
-    {"Y", 269, 220, 40, 40, 0, 14, kKey},
-    {"U", 309, 220, 40, 40, 0, 14, kKey},
-    {"I", 349, 220, 40, 40, 0, 14, kKey},
-    {"O", 389, 220, 40, 40, 0, 14, kKey},
-    {"P", 429, 220, 40, 40, 0, 14, kKey},
-    {"[", 469, 220, 40, 40, 0, 14, kKey},
-    {"]", 509, 220, 40, 40, 0, 14, kKey},
-    {"\\", 549, 220, 56, 40, 0, 14, kNav},
-    {"Del ", 625, 220, 40, 40, FL_Delete, 10, kNav},
-    {"End ", 665, 220, 40, 40, FL_End, 10, kNav},
-    {"PgDn ", 705, 220, 40, 40, FL_Page_Down, 10, kNav},
-    {"7", 765, 220, 40, 40, FL_KP + '7', 14, kKey},
-    {"8", 805, 220, 40, 40, FL_KP + '8', 14, kKey},
-    {"9", 845, 220, 40, 40, FL_KP + '9', 14, kKey},
-    {"+", 885, 220, 40, 80, FL_KP + '+', 16, kNav},
-    // Middle letter row.
-    {"CapsLk", 15, 260, 72, 40, FL_Caps_Lock, 10, kNav},
-    {"A", 87, 260, 40, 40, 0, 14, kKey},
-    {"S", 127, 260, 40, 40, 0, 14, kKey},
-    {"D", 167, 260, 40, 40, 0, 14, kKey},
-    {"F", 207, 260, 40, 40, 0, 14, kKey},
-    {"G", 247, 260, 40, 40, 0, 14, kKey},
-    {"H", 287, 260, 40, 40, 0, 14, kKey},
-    {"J", 327, 260, 40, 40, 0, 14, kKey},
-    {"K", 367, 260, 40, 40, 0, 14, kKey},
-    {"L", 407, 260, 40, 40, 0, 14, kKey},
-    {";", 447, 260, 40, 40, 0, 14, kKey},
-    {"'", 487, 260, 40, 40, 0, 14, kKey},
-    {"Enter", 527, 260, 78, 40, FL_Enter, 10, kNav},
-    {"4", 765, 260, 40, 40, FL_KP + '4', 14, kKey},
-    {"5", 805, 260, 40, 40, FL_KP + '5', 14, kKey},
-    {"6", 845, 260, 40, 40, FL_KP + '6', 14, kKey},
-    // Lower letter row.
-    {"Shift", 15, 300, 90, 40, FL_Shift_L, 10, kNav},
-    {"Z", 105, 300, 40, 40, 0, 14, kKey},
-    {"X", 145, 300, 40, 40, 0, 14, kKey},
-    {"C", 185, 300, 40, 40, 0, 14, kKey},
-    {"V", 225, 300, 40, 40, 0, 14, kKey},
-    {"B", 265, 300, 40, 40, 0, 14, kKey},
-    {"N", 305, 300, 40, 40, 0, 14, kKey},
-    {"M", 345, 300, 40, 40, 0, 14, kKey},
-    {",", 385, 300, 40, 40, 0, 14, kKey},
-    {".", 425, 300, 40, 40, 0, 14, kKey},
-    {"/", 465, 300, 40, 40, 0, 14, kKey},
-    {"Shift", 505, 300, 100, 40, FL_Shift_R, 10, kNav},
-    {"@8->", 665, 300, 40, 40, FL_Up, 14, kKey},
-    {"1", 765, 300, 40, 40, FL_KP + '1', 14, kKey},
-    {"2", 805, 300, 40, 40, FL_KP + '2', 14, kKey},
-    {"3", 845, 300, 40, 40, FL_KP + '3', 14, kKey},
-    {"@returnarrow", 885, 300, 40, 80, FL_KP_Enter, 16, kNav},
-    // Bottom row.
-    {"Ctrl", 15, 340, 60, 40, FL_Control_L, 10, kNav},
-    {"Meta ", 75, 340, 60, 40, FL_Meta_L, 10, kNav},
-    {"Alt ", 135, 340, 60, 40, FL_Alt_L, 10, kNav},
-    {" ", 195, 340, 170, 40, ' ', 10, kKey},
-    {"Alt ", 365, 340, 60, 40, FL_Alt_R, 10, kNav},
-    {"Meta ", 425, 340, 60, 40, FL_Meta_R, 10, kNav},
-    {"Menu ", 485, 340, 60, 40, FL_Menu, 10, kNav},
-    {"Ctrl", 545, 340, 60, 40, FL_Control_R, 10, kNav},
-    {"@4->", 625, 340, 40, 40, FL_Left, 14, kKey},
-    {"@2->", 665, 340, 40, 40, FL_Down, 14, kKey},
-    {"@6->", 705, 340, 40, 40, FL_Right, 14, kKey},
-    {"0", 765, 340, 80, 40, FL_KP + '0', 14, kKey},
-    {".", 845, 340, 40, 40, FL_KP + '.', 14, kKey},
-    // Top row of the numeric pad, created after the indicator panel.
-    {"Help", 765, 120, 40, 40, FL_Help, 10, kNav},
-    {"=", 805, 120, 40, 40, FL_KP + '=', 14, kNav},
-};
 
 const IndicatorSpec kIndicators[kIndicatorCount] = {
     {"shift ", 765, 15, FL_SHIFT},      {"lock ", 805, 15, FL_CAPS_LOCK},
@@ -133,6 +11,18 @@ const IndicatorSpec kIndicators[kIndicatorCount] = {
     {"u1", 765, 75, 0x1000},            {"u2", 805, 75, 0x2000},
     {"u3", 845, 75, 0x4000},            {"u4", 885, 75, 0x8000},
 };
+
+Fl_Color role_colour(KeyRole role) {
+  switch (role) {
+    case KeyRole::blue:
+      return 0x333366ff;
+    case KeyRole::red:
+      return 0xaa3333ff;
+    case KeyRole::grey:
+      break;
+  }
+  return 0;
+}
 
 int key_code_of(long argument, const char* label) {
   const int code = static_cast<int>(argument);

@@ -1,21 +1,14 @@
-// The keyboard picture as data: one row per key button and per event-state
-// indicator, in the order the window creates them.
+// The event-state indicator panel as data, one row per indicator in the order
+// the window creates them, the colours of the key roles, and the key code a
+// key button follows.
 #ifndef TASTOMAT_KEY_MAP_H
 #define TASTOMAT_KEY_MAP_H
+
+#include "layout.h"
 
 #include <FL/Enumerations.H>
 
 #include <cstddef>
-
-// A key button. `code` is the FLTK key code the button follows; 0 means the
-// first character of the label. `colour` 0 stands for the window's key colour.
-struct KeySpec {
-  const char* label;
-  int x, y, w, h;
-  int code;
-  int label_size;
-  Fl_Color colour;
-};
 
 // An event-state indicator (40x20): it lights while Fl::event_state() has a
 // bit of `mask` set.
@@ -25,14 +18,15 @@ struct IndicatorSpec {
   int mask;
 };
 
-constexpr size_t kKeyCount = 106;
 constexpr size_t kIndicatorCount = 16;
-// Keys [0, kKeysBeforeIndicators) are created before the indicator panel, the
-// rest (the top row of the numeric pad) after it.
-constexpr size_t kKeysBeforeIndicators = 104;
 
-extern const KeySpec kKeys[kKeyCount];
+// Positions are those of the spec window (940 wide); a wider or narrower
+// window moves the panel with its right edge.
 extern const IndicatorSpec kIndicators[kIndicatorCount];
+
+// The colour of a key role as style_key takes it (0 for grey: the window's key
+// colour).
+Fl_Color role_colour(KeyRole role);
 
 // The key code a key button follows: its argument, or, when that is 0, the
 // first label character widened from a signed char.

@@ -86,3 +86,17 @@ std::string key_name(int code) {
   const char* name = evdev_key_name(code);
   return name != nullptr ? name : "KEY_CODE_" + std::to_string(code);
 }
+
+int key_code_named(const std::string& name) {
+  for (const KeyName& row : kKeyNames)
+    if (name == row.name) return row.code;
+  const std::string prefix = "KEY_CODE_";
+  if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size() || name.size() > prefix.size() + 3)
+    return 0;
+  int code = 0;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    code = code * 10 + (name[i] - '0');
+  }
+  return code > 0 && code < 256 && evdev_key_name(code) == nullptr && key_name(code) == name ? code : 0;
+}

@@ -12,4 +12,8 @@ const char* evdev_key_name(int code);
 // has a name that no named key shares.
 std::string key_name(int code);
 
+// The code of a name key_name gives ("KEY_A", "KEY_CODE_250"), or 0 for a
+// word that is none.
+int key_code_named(const std::string& name);
+
 #endif

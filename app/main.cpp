@@ -4,6 +4,7 @@
 #include "command_line.h"
 #include "flat_look.h"
 #include "kbd_window.h"
+#include "layout.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "poll_loop.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   platform::start_key_tracking();
   std::unique_ptr<SessionView> session;
   if (options.session) {
-    session.reset(new SessionView(window, options));
+    session.reset(new SessionView(window, spec_layout(), options));
     const int status = session->open_files(&error);
     if (status != 0) return fail(error, status);
   }

@@ -2,8 +2,6 @@
 #include "session_view.h"
 
 #include "kbd_window.h"
-#include "key_map.h"
-#include "platform/physical_keys.h"
 #include "platform/platform.h"
 #include "session_record.h"
 
@@ -12,10 +10,9 @@
 namespace {
 
 // The evdev code of every key of the picture, in table order.
-std::vector<int> picture_codes() {
+std::vector<int> picture_codes(const Layout& layout) {
   std::vector<int> codes;
-  for (const KeySpec& key : kKeys)
-    codes.push_back(platform::evdev_code(key_code_of(key.code, key.label)));
+  for (const LayoutKey& key : layout.keys) codes.push_back(key.evdev);
   return codes;
 }
 
@@ -30,11 +27,11 @@ std::vector<KeyButton*> key_buttons(KbdWindow* window) {
 
 }  // namespace
 
-SessionView::SessionView(KbdWindow* window, const Options& options)
+SessionView::SessionView(KbdWindow* window, const Layout& layout, const Options& options)
     : window_(window),
       options_(options),
       keys_(key_buttons(window)),
-      session_(picture_codes(), static_cast<uint32_t>(options.chatter_ms), 0) {}
+      session_(picture_codes(layout), static_cast<uint32_t>(options.chatter_ms), 0) {}
 
 SessionView::~SessionView() {
   platform::set_key_listener(nullptr, nullptr);

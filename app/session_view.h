@@ -6,6 +6,7 @@
 #define TASTOMAT_SESSION_VIEW_H
 
 #include "command_line.h"
+#include "layout.h"
 #include "session.h"
 #include "session_files.h"
 
@@ -18,7 +19,7 @@ class Fl_Widget;
 
 class SessionView {
  public:
-  SessionView(KbdWindow* window, const Options& options);
+  SessionView(KbdWindow* window, const Layout& layout, const Options& options);
   ~SessionView();
   SessionView(const SessionView&) = delete;
   SessionView& operator=(const SessionView&) = delete;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "key_map.h"
+#include "support/picture_keys.h"
 #include "support/x11_app.h"
 
 #include <FL/fl_draw.H>
@@ -31,10 +32,10 @@ xtest::XApp* tester() {
   return app.get();
 }
 
-const KeySpec& key_a() {
-  for (const KeySpec& key : kKeys)
+const PictureKey& key_a() {
+  for (const PictureKey& key : picture_keys())
     if (strcmp(key.label, "A") == 0) return key;
-  return kKeys[0];
+  return picture_keys()[0];
 }
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
@@ -77,7 +78,7 @@ void BM_KeyDownToPixel(benchmark::State& state) {
     state.SkipWithError("no tester window");
     return;
   }
-  const KeySpec& a = key_a();
+  const PictureKey& a = key_a();
   const int x = a.x + 3, y = a.y + 3;
   const uint32_t held = rgb(fl_color_average(0x69696900, FL_WHITE, 0.67f));
   for (auto _ : state) {

@@ -1,6 +1,7 @@
 // The written record of a session: key names, the log line, the report of a
 // small crafted session and the escaping of its text.
 #include "key_map.h"
+#include "support/picture_keys.h"
 #include "key_names.h"
 #include "platform/physical_keys.h"
 #include "session_record.h"
@@ -51,12 +52,12 @@ TEST(KeyNames, EveryXKeycodeHasAUniqueName) {
 // The picture's keys are 106 distinct physical keys, each with a name.
 TEST(KeyNames, EveryKeyOfThePictureHasItsOwnName) {
   std::set<std::string> names;
-  for (const KeySpec& key : kKeys) {
-    const char* name = evdev_key_name(platform::evdev_code(key_code_of(key.code, key.label)));
+  for (const PictureKey& key : picture_keys()) {
+    const char* name = evdev_key_name(key.evdev);
     ASSERT_NE(name, nullptr) << key.label;
     EXPECT_TRUE(names.insert(name).second) << name;
   }
-  EXPECT_EQ(names.size(), kKeyCount);
+  EXPECT_EQ(names.size(), kSpecKeyCount);
   for (const char* expected : {"KEY_ESC", "KEY_SYSRQ", "KEY_KPDOT", "KEY_KPENTER", "KEY_KPEQUAL",
                                "KEY_HELP", "KEY_LEFTMETA", "KEY_RIGHTMETA", "KEY_COMPOSE",
                                "KEY_RIGHTALT", "KEY_GRAVE", "KEY_BACKSLASH"})

@@ -9,6 +9,7 @@
 #include "flat_look.h"
 #include "kbd_window.h"
 #include "key_map.h"
+#include "support/picture_keys.h"
 #include "pixops/pixops.h"
 #include "platform/physical_keys.h"
 #include "platform/platform.h"
@@ -46,25 +47,25 @@ Outcome tastomat(std::vector<std::string> args, const char* display = "") {
 
 // ---- the picture's keys ----------------------------------------------------
 
-unsigned x_keycode(const KeySpec& key) {
-  return static_cast<unsigned>(platform::evdev_code(key_code_of(key.code, key.label))) + 8;
+unsigned x_keycode(const PictureKey& key) {
+  return static_cast<unsigned>(key.evdev) + 8;
 }
 
-const KeySpec& key_labelled(const char* label, int x) {
-  for (const KeySpec& key : kKeys)
+const PictureKey& key_labelled(const char* label, int x) {
+  for (const PictureKey& key : picture_keys())
     if (std::string(key.label) == label && key.x == x) return key;
   ADD_FAILURE() << "no key " << label;
-  return kKeys[0];
+  return picture_keys()[0];
 }
 
 // A pixel of a key's fill above its label, and one of its mark's bar.
-int fill_x(const KeySpec& k) { return k.x + 3; }
-int fill_y(const KeySpec& k) { return k.y + 3; }
-int mark_x(const KeySpec& k) { return k.x + k.w / 2; }
-int mark_y(const KeySpec& k) { return k.y + k.h - 6; }
+int fill_x(const PictureKey& k) { return k.x + 3; }
+int fill_y(const PictureKey& k) { return k.y + 3; }
+int mark_x(const PictureKey& k) { return k.x + k.w / 2; }
+int mark_y(const PictureKey& k) { return k.y + k.h - 6; }
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
-uint32_t idle_rgb(const KeySpec& key) { return key.colour == 0 ? 0x696969u : rgb(key.colour); }
+uint32_t idle_rgb(const PictureKey& key) { return key.colour == 0 ? 0x696969u : rgb(key.colour); }
 
 // ---- the read-outs as this process's FLTK draws them -----------------------
 
@@ -136,7 +137,7 @@ class SessionGui : public ::testing::Test {
     ASSERT_TRUE(app_.start(TASTOMAT_BIN, args, "tstmwin")) << app_.error();
     app_.clear_locks();
     ASSERT_TRUE(app_.focus());
-    ASSERT_TRUE(app_.wait_pixel(fill_x(kKeys[1]), fill_y(kKeys[1]), idle_rgb(kKeys[1])))
+    ASSERT_TRUE(app_.wait_pixel(fill_x(picture_keys()[1]), fill_y(picture_keys()[1]), idle_rgb(picture_keys()[1])))
         << "the window never showed its keys";
   }
 
@@ -180,13 +181,13 @@ class SessionGui : public ::testing::Test {
            << " pixels differ, the first at " << first % 200 << "," << first / 200;
   }
 
-  void tap(const KeySpec& key) { app_.tap(x_keycode(key)); }
+  void tap(const PictureKey& key) { app_.tap(x_keycode(key)); }
 
   // Taps every key of the picture, each once the one before is in the log,
   // and unlocks the locks they toggled.
   ::testing::AssertionResult tap_every_key() {
     size_t lines = 0;
-    for (const KeySpec& key : kKeys) {
+    for (const PictureKey& key : picture_keys()) {
       tap(key);
       if (!wait_log(lines += 2)) return ::testing::AssertionFailure() << "no log of " << key.label;
     }
@@ -201,7 +202,7 @@ class SessionGui : public ::testing::Test {
 
 TEST_F(SessionGui, ATestedKeyKeepsItsMarkAfterReleaseAndTheReadoutsCount) {
   start({"--session"});
-  const KeySpec& a = key_labelled("A", 87);
+  const PictureKey& a = key_labelled("A", 87);
   EXPECT_TRUE(wait_readouts("tested 0/106", "most held 0"));
   EXPECT_EQ(app_.pixel(mark_x(a), mark_y(a)), idle_rgb(a));
 
@@ -216,7 +217,7 @@ TEST_F(SessionGui, ATestedKeyKeepsItsMarkAfterReleaseAndTheReadoutsCount) {
   EXPECT_TRUE(wait_readouts("tested 1/106", "most held 1"));
 
   // The label is not covered: the key's middle row looks as without a mark.
-  const KeySpec& s = key_labelled("S", 127);
+  const PictureKey& s = key_labelled("S", 127);
   const Snapshot label_a = app_.grab(a.x + 2, a.y + 8, a.w - 4, 22);
   tap(s);
   ASSERT_TRUE(wait_log(4));
@@ -231,7 +232,7 @@ TEST_F(SessionGui, EightKeysHeldTogetherAreTheMostHeld) {
   const char* labels[] = {"A", "S", "D", "F", "G", "H", "J", "K"};
   std::vector<unsigned> codes;
   for (const char* label : labels) {
-    for (const KeySpec& key : kKeys)
+    for (const PictureKey& key : picture_keys())
       if (std::string(key.label) == label && key.y == 260) codes.push_back(x_keycode(key));
   }
   ASSERT_EQ(codes.size(), 8u);
@@ -255,7 +256,7 @@ TEST_F(SessionGui, EightKeysHeldTogetherAreTheMostHeld) {
 TEST_F(SessionGui, APressSoonAfterTheReleaseIsChatterAndOne300MsLaterIsNot) {
   start({"--chatter-ms", "250"});
   fl_open_display();  // for platform::event_time_now()
-  const KeySpec& e = key_labelled("E", 149);
+  const PictureKey& e = key_labelled("E", 149);
   const unsigned code = x_keycode(e);
   auto release_then_wait = [&](uint32_t gap_ms) {
     app_.key(code, false);
@@ -333,10 +334,10 @@ TEST_F(SessionGui, ExpectAllExitsWithOneUntilEveryKeyWasTestedAndAClickStartsOve
   app_.button(1, true);
   app_.button(1, false);
   EXPECT_TRUE(wait_readouts("tested 0/106", "most held 0"));
-  const KeySpec& esc = kKeys[0];
+  const PictureKey& esc = picture_keys()[0];
   EXPECT_TRUE(app_.wait_pixel(mark_x(esc), mark_y(esc), idle_rgb(esc)));
   tap(esc);
-  const size_t lines = 2 * kKeyCount;
+  const size_t lines = 2 * kSpecKeyCount;
   ASSERT_TRUE(wait_log(lines + 3));
   EXPECT_NE(log_lines()[lines].find("\"event\":\"reset\""), std::string::npos);
   EXPECT_EQ(close_and_wait(), 1);

@@ -41,10 +41,10 @@ TEST_F(TesterGui, HeldKeyShowsPressedColourUntilReleased) {
   ASSERT_TRUE(wait_key(a, false));
   app_.key(kPhysicalKeycodes[a], true);
   EXPECT_TRUE(wait_key(a, true));
-  EXPECT_EQ(app_.pixel(probe_x(kKeys[a].x), probe_y(kKeys[a].y)), 0x9a9a9au);
+  EXPECT_EQ(app_.pixel(probe_x(picture_keys()[a].x), probe_y(picture_keys()[a].y)), 0x9a9a9au);
   app_.key(kPhysicalKeycodes[a], false);
   EXPECT_TRUE(wait_key(a, false));
-  EXPECT_EQ(app_.pixel(probe_x(kKeys[a].x), probe_y(kKeys[a].y)), 0x696969u);
+  EXPECT_EQ(app_.pixel(probe_x(picture_keys()[a].x), probe_y(picture_keys()[a].y)), 0x696969u);
 }
 
 TEST_F(TesterGui, MainAndKeypadMinusLightIndependently) {
@@ -55,8 +55,8 @@ TEST_F(TesterGui, MainAndKeypadMinusLightIndependently) {
     app_.key(kPhysicalKeycodes[pressed], true);
     ASSERT_TRUE(settle());
     const Snapshot shot = app_.grab();
-    EXPECT_TRUE(key_lit(shot, pressed)) << kKeys[pressed].x;
-    EXPECT_FALSE(key_lit(shot, other)) << kKeys[other].x;
+    EXPECT_TRUE(key_lit(shot, pressed)) << picture_keys()[pressed].x;
+    EXPECT_FALSE(key_lit(shot, other)) << picture_keys()[other].x;
     app_.key(kPhysicalKeycodes[pressed], false);
     ASSERT_TRUE(wait_key(pressed, false));
   }
@@ -74,7 +74,7 @@ TEST_F(TesterGui, EveryKeycodeLightsExactlyItsOwnButton) {
   }
   ASSERT_TRUE(settle());
   EXPECT_TRUE(lit_keys().empty());
-  EXPECT_GE(keycodes.size(), kKeyCount);
+  EXPECT_GE(keycodes.size(), kSpecKeyCount);
   app_.clear_locks();
 }
 
@@ -194,7 +194,7 @@ TEST_F(TesterGui, ScrollLockIndicatorFollowsTheServerToggleWhenTheKeymapHasOne) 
 TEST_F(TesterGui, ClickingAKeyDoesNotPressIt) {
   const size_t a = key_index("A", 87);
   const size_t b1 = indicator_index("m.b1");
-  app_.move_to(kKeys[a].x + 20, kKeys[a].y + 20);
+  app_.move_to(picture_keys()[a].x + 20, picture_keys()[a].y + 20);
   app_.button(1, true);
   EXPECT_TRUE(wait_indicator(b1, true));
   ASSERT_TRUE(settle());

@@ -9,7 +9,7 @@
 
 namespace tester_screen {
 
-const std::array<unsigned, kKeyCount> kPhysicalKeycodes = {
+const std::array<unsigned, kSpecKeyCount> kPhysicalKeycodes = {
     9,   67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  95,  96,  107, 78,  127,  // Esc F1-F12 ...
     49,  10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,             // ` 1-0 - = BS
     118, 110, 112, 77,  106, 63,  82,                                                // Ins .. KP-
@@ -28,8 +28,8 @@ constexpr uint32_t kIndicatorLit = 0x769876;
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
 
-uint32_t idle_rgb(const KeySpec& key) { return key.colour == 0 ? 0x696969u : rgb(key.colour); }
-uint32_t held_rgb(const KeySpec& key) {
+uint32_t idle_rgb(const PictureKey& key) { return key.colour == 0 ? 0x696969u : rgb(key.colour); }
+uint32_t held_rgb(const PictureKey& key) {
   return rgb(fl_color_average(key.colour == 0 ? 0x69696900u : key.colour, FL_WHITE, 0.67f));
 }
 
@@ -39,8 +39,8 @@ int probe_x(int x) { return x + 3; }
 int probe_y(int y) { return y + 3; }
 
 size_t key_index(const char* label, int x) {
-  for (size_t i = 0; i < kKeyCount; ++i)
-    if (std::string(kKeys[i].label) == label && kKeys[i].x == x) return i;
+  for (size_t i = 0; i < kSpecKeyCount; ++i)
+    if (std::string(picture_keys()[i].label) == label && picture_keys()[i].x == x) return i;
   ADD_FAILURE() << "no key " << label << " at x " << x;
   return 0;
 }
@@ -54,7 +54,7 @@ size_t indicator_index(const char* label) {
 
 std::vector<size_t> buttons_of(unsigned keycode) {
   std::vector<size_t> buttons;
-  for (size_t i = 0; i < kKeyCount; ++i)
+  for (size_t i = 0; i < kSpecKeyCount; ++i)
     if (kPhysicalKeycodes[i] == keycode) buttons.push_back(i);
   return buttons;
 }
@@ -77,7 +77,7 @@ std::vector<unsigned> keycodes_to_sweep(Display* display) {
 }
 
 bool key_lit(const xtest::Snapshot& shot, size_t i) {
-  return shot.at(probe_x(kKeys[i].x), probe_y(kKeys[i].y)) == held_rgb(kKeys[i]);
+  return shot.at(probe_x(picture_keys()[i].x), probe_y(picture_keys()[i].y)) == held_rgb(picture_keys()[i]);
 }
 
 void TesterTest::TearDown() {
@@ -89,7 +89,7 @@ void TesterTest::TearDown() {
 }
 
 bool TesterTest::wait_key(size_t i, bool lit, int timeout_ms) const {
-  const KeySpec& key = kKeys[i];
+  const PictureKey& key = picture_keys()[i];
   return app_.wait_pixel(probe_x(key.x), probe_y(key.y), lit ? held_rgb(key) : idle_rgb(key), timeout_ms);
 }
 
@@ -110,12 +110,12 @@ bool TesterTest::wait_indicator(size_t i, bool lit) const {
 std::vector<size_t> TesterTest::lit_keys() const {
   const xtest::Snapshot shot = app_.grab();
   std::vector<size_t> lit;
-  for (size_t i = 0; i < kKeyCount; ++i) {
-    const uint32_t p = shot.at(probe_x(kKeys[i].x), probe_y(kKeys[i].y));
-    if (p == held_rgb(kKeys[i])) {
+  for (size_t i = 0; i < kSpecKeyCount; ++i) {
+    const uint32_t p = shot.at(probe_x(picture_keys()[i].x), probe_y(picture_keys()[i].y));
+    if (p == held_rgb(picture_keys()[i])) {
       lit.push_back(i);
     } else {
-      EXPECT_EQ(p, idle_rgb(kKeys[i])) << "key " << i << " '" << kKeys[i].label << "'";
+      EXPECT_EQ(p, idle_rgb(picture_keys()[i])) << "key " << i << " '" << picture_keys()[i].label << "'";
     }
   }
   return lit;

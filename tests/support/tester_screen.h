@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "key_map.h"
+#include "support/picture_keys.h"
 #include "support/x11_app.h"
 
 #include <array>
@@ -18,7 +19,7 @@ namespace tester_screen {
 
 // X keycode (evdev code + 8) of each key button's physical key on a standard
 // US PC keyboard, in the order of the key table.
-extern const std::array<unsigned, kKeyCount> kPhysicalKeycodes;
+extern const std::array<unsigned, kSpecKeyCount> kPhysicalKeycodes;
 
 // The point of a button at (x, y) whose colour tells its state: inside the
 // fill, clear of outline and label.

@@ -107,7 +107,7 @@ TEST_P(WineSweep, EveryKeycodeLightsExactlyItsOwnButton) {
   ASSERT_TRUE(settle());
   EXPECT_TRUE(lit_keys().empty());
   EXPECT_TRUE(wait_indicator(indicator_index("num"), num_lock));
-  EXPECT_GE(keycodes.size(), kKeyCount);
+  EXPECT_GE(keycodes.size(), kSpecKeyCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(NumLock, WineSweep, ::testing::Values(false, true),
@@ -125,10 +125,10 @@ TEST_F(WineTester, ShiftWithTheKeypadLightsShiftAndTheKeypadKey) {
     app_.key(kLeftShiftKeycode, true);
     ASSERT_TRUE(wait_key(shift, true));
     for (const char* label : pad_labels) {
-      size_t pad = kKeyCount;
-      for (size_t i = 0; i < kKeyCount; ++i)
-        if (std::string(kKeys[i].label) == label && kKeys[i].x >= 765) pad = i;
-      ASSERT_LT(pad, kKeyCount) << label;
+      size_t pad = kSpecKeyCount;
+      for (size_t i = 0; i < kSpecKeyCount; ++i)
+        if (std::string(picture_keys()[i].label) == label && picture_keys()[i].x >= 765) pad = i;
+      ASSERT_LT(pad, kSpecKeyCount) << label;
       app_.key(kPhysicalKeycodes[pad], true);
       ASSERT_TRUE(settle());
       std::vector<size_t> expected = {shift, pad};

@@ -1,0 +1,97 @@
+// Layouts from the preset tables, and key geometry in pixels.
+#include "layout.h"
+
+#include "key_names.h"
+#include "layout_presets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+Layout layout_of(const PresetTable& table) {
+  Layout layout;
+  layout.name = table.name;
+  layout.keys_before_indicators = table.keys_before_indicators;
+  for (size_t i = 0; i < table.row_count; ++i) {
+    const LayoutRow& row = table.rows[i];
+    LayoutKey key;
+    key.evdev = key_code_named(row.key);
+    key.legend = row.legend;
+    key.rect = {row.x, row.y, row.w, row.h};
+    key.second = row.second;
+    key.role = row.role;
+    key.label_size = row.label_size;
+    layout.keys.push_back(key);
+  }
+  return layout;
+}
+
+int to_px(double units) { return static_cast<int>(std::lround(units * kKeyUnitPx)); }
+
+PixelRect united(const PixelRect& a, const PixelRect& b) {
+  const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+}  // namespace
+
+const std::vector<std::string>& preset_names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < kPresetCount; ++i) all.push_back(kPresets[i].name);
+    return all;
+  }();
+  return names;
+}
+
+bool preset_layout(const std::string& name, Layout* layout) {
+  for (size_t i = 0; i < kPresetCount; ++i) {
+    if (name != kPresets[i].name) continue;
+    *layout = layout_of(kPresets[i]);
+    return true;
+  }
+  return false;
+}
+
+const Layout& spec_layout() {
+  static const Layout spec = layout_of(kPresets[0]);
+  return spec;
+}
+
+size_t counted_keys(const Layout& layout) {
+  return static_cast<size_t>(
+      std::count_if(layout.keys.begin(), layout.keys.end(), [](const LayoutKey& key) { return key.evdev > 0; }));
+}
+
+PixelRect to_pixels(const KeyRect& rect) {
+  const int x = to_px(rect.x), y = to_px(rect.y);
+  return {x, y, to_px(rect.x + rect.w) - x, to_px(rect.y + rect.h) - y};
+}
+
+PixelRect key_bounds(const LayoutKey& key) {
+  const PixelRect plain = key.has_second() ? united(to_pixels(key.rect), to_pixels(key.second)) : to_pixels(key.rect);
+  if (key.angle == 0) return plain;
+  const double a = key.angle * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const double cx = key.rotate_x * kKeyUnitPx, cy = key.rotate_y * kKeyUnitPx;
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (const int x : {plain.x, plain.x + plain.w}) {
+    for (const int y : {plain.y, plain.y + plain.h}) {
+      const double rx = cx + (x - cx) * c - (y - cy) * s, ry = cy + (x - cx) * s + (y - cy) * c;
+      x0 = std::min(x0, rx), x1 = std::max(x1, rx), y0 = std::min(y0, ry), y1 = std::max(y1, ry);
+    }
+  }
+  // Corners a rounding error off a whole pixel stay on it.
+  constexpr double kSlack = 1e-6;
+  const int x = static_cast<int>(std::floor(x0 + kSlack)), y = static_cast<int>(std::floor(y0 + kSlack));
+  return {x, y, static_cast<int>(std::ceil(x1 - kSlack)) - x, static_cast<int>(std::ceil(y1 - kSlack)) - y};
+}
+
+PixelRect key_bounds(const Layout& layout) {
+  if (layout.keys.empty()) return {};
+  PixelRect bounds = key_bounds(layout.keys.front());
+  for (const LayoutKey& key : layout.keys) bounds = united(bounds, key_bounds(key));
+  return bounds;
+}
