@@ -3,7 +3,6 @@
 #include "kbd_window.h"
 
 #include "key_map.h"
-#include "platform/physical_keys.h"
 #include "pixops/pixops.h"
 #include "platform/resource_loader.h"
 
@@ -51,20 +50,14 @@ bool dials_fit(const Layout& layout, int window_w) {
                       [&](const LayoutKey& key) { return overlaps(in_window(key_bounds(key)), dials); });
 }
 
-// What the poll loop follows for the key: the FLTK key code of its physical
-// key, or -1 (which matches no key) when it has none.
-long key_argument(const LayoutKey& key) {
-  for (const platform::PhysicalKey& physical : platform::kPhysicalKeys)
-    if (physical.evdev == key.evdev && key.evdev > 0) return physical.fltk_code;
-  return -1;
-}
-
 void add_key(const LayoutKey& key) {
   const PixelRect r = in_window(to_pixels(key.rect));
   KeyButton* button = new KeyButton(r.x, r.y, r.w, r.h, nullptr);
   button->copy_label(key.legend.c_str());
   if (key.has_second()) button->parts(r, in_window(to_pixels(key.second)));
-  style_key(button, key.label_size, key_marker_cb, key_argument(key), role_colour(key.role));
+  // The button carries the evdev code of its physical key (0: none), which
+  // the poll loop asks the record of held keys about.
+  style_key(button, key.label_size, key_marker_cb, key.evdev > 0 ? key.evdev : 0, role_colour(key.role));
 }
 
 void add_keys(const Layout& layout, size_t first, size_t last) {

@@ -73,6 +73,8 @@ class KbdWindow : public Fl_Window {
 // dials. The keyboard's corner is at (15, 120); the panel and the read-outs
 // keep their distance from the window's right edge, and the dials sit at the
 // right end of the top key row, or beside the keys where that row is full.
+// Key buttons carry the evdev code of their physical key as argument (0:
+// none).
 KbdWindow* create_kbd_window(const Layout& layout);
 constexpr int kKeyboardX = 15, kKeyboardY = 120;
 KbdWindow* create_kbd_window();  // the spec layout

@@ -3,7 +3,6 @@
 #include "poll_loop.h"
 
 #include "kbd_window.h"
-#include "key_map.h"
 #include "platform/platform.h"
 #include "rate_meter.h"
 
@@ -16,8 +15,7 @@ int shortcut_handler(int event) { return event == FL_SHORTCUT ? 1 : 0; }
 namespace {
 
 void poll_key(KbdWindow* window, Fl_Button* key, RateMeters* meters, uint32_t now) {
-  const int code = key_code_of(key->argument(), key->label());
-  const int held = platform::key_held(code) ? 1 : 0;
+  const int held = platform::key_held(static_cast<int>(key->argument())) ? 1 : 0;
   if (held != key->value()) key->value(held);
   if (meters != nullptr && key->value()) meters->observe(now, window->boxRateSec, window->boxRateMin);
 }

@@ -13,9 +13,10 @@ class RateMeters;
 // reaches the system's default handling; declines everything else.
 int shortcut_handler(int event);
 
-// One pass over the window's children: keys follow platform::key_held,
-// indicators platform::event_state, and every held key is counted by the
-// meters (unless null) at tick() (read once per child).
+// One pass over the window's children: keys follow platform::key_held of the
+// evdev code they carry as argument, indicators platform::event_state, and
+// every held key is counted by the meters (unless null) at tick() (read once
+// per child).
 void poll_children(KbdWindow* window, RateMeters* meters, uint32_t (*tick)());
 
 // Waits for events and polls after each until no window is shown. Without

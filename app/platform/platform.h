@@ -1,7 +1,9 @@
 // The tester's platform layer: everything that differs between Windows and
 // X11 sits behind these calls. win32/ holds the Windows side; posix/ (clock,
-// blob table, termination) and x11/ (keys, key listener, display check, window
-// icons) the other; the files directly in platform/ serve both. The layer is a leaf: it includes nothing of the tester.
+// blob table, termination) and x11/ (key sources and focus, event state,
+// display check, window icons) the other; the files directly in platform/
+// serve both (among them the record of held keys, key_stream.cpp). The layer
+// is a leaf: it includes nothing of the tester.
 #ifndef TASTOMAT_PLATFORM_H
 #define TASTOMAT_PLATFORM_H
 
@@ -26,24 +28,48 @@ bool find_named_resource(const char* name, const unsigned char** data, unsigned*
 // Missing icons are ignored.
 void set_window_icons(Fl_Window* window);
 
-// One physical key going down, repeating or coming up, as the platform saw it.
+// One physical key going down, repeating or coming up, as one source of key
+// events saw it.
 enum class KeyEventKind { down, repeat, up };
+
+// Where key events come from: the window system's key events to our window
+// (X11 core events, Win32 key messages), its raw keyboard events that no grab
+// or shortcut withholds (X11 XInput2 raw events, the Win32 low-level keyboard
+// hook), or a Linux input device read directly.
+enum class KeySource { core, raw, device };
+
 struct KeyEvent {
   KeyEventKind kind;
   int evdev;        // Linux evdev code of the physical key (KEY_A = 30), 0 when unknown
-  unsigned native;  // the platform's own key number (on Windows: scan code, | 0xE000 when extended)
-  uint32_t time;    // the event's millisecond time stamp (on Windows: GetMessageTime)
+  unsigned native;  // the source's own key number (X keycode; on Windows: scan code, | 0xE000 when extended)
+  uint32_t time;    // millisecond time stamp on the window system's clock (event_time_now)
+  int64_t time_us = 0;              // microsecond time stamp of a source that has one, else 0
+  KeySource source = KeySource::core;
+  const char* device = nullptr;     // KeySource::device: the device's name, kept by its source
 };
 
-// Receives every physical key transition of the program's windows, before
-// FLTK handles the event. Auto-repeat arrives as `repeat` only, never as a
-// release and a fresh press; a release is reported only for a key reported
-// down. Keys whose release went to another window come up, in the order of
-// their codes, once that is known: on focus-in on X11, on focus loss on
-// Windows. `data` is passed back unchanged.
+// The one record of held keys is fed by every source through here. Downs and
+// repeats count only while one of the program's windows has the keyboard
+// focus; an up counts only for a key the record holds. A down of a held key
+// is a repeat, a repeat of a key not held holds it. Events from a source other
+// than the leading one (see lead_key_stream) are dropped. What counts goes to
+// the key listener, with its kind as the record saw it.
+void feed_key_event(const KeyEvent& event);
+
+// From now on only events of `source` count; keys held from other sources
+// come up. Without a call the window system's own sources lead.
+void lead_key_stream(KeySource source);
+
+// Receives every key event the record counted, before FLTK handles the event
+// it came with. Auto-repeat arrives as `repeat` only, never as a release and
+// a fresh press; a release is reported only for a key reported down or
+// repeating. Keys whose release the program could not see come up, in the
+// order of their codes, once that is known: on focus-in on X11, on focus loss
+// on Windows. `data` is passed back unchanged.
 using KeyListener = void (*)(const KeyEvent& event, void* data);
 
-// Installs the one listener (null removes it).
+// Subscribes the one listener (null removes it). The record is kept whether
+// or not a listener is set.
 void set_key_listener(KeyListener listener, void* data);
 
 // The window system's time now, on the clock of KeyEvent::time.
@@ -70,14 +96,28 @@ void use_parent_console();
 // "cannot open display \"NAME\"") in *problem.
 bool check_display(std::string* problem);
 
-// Starts following the keyboard; call once before the first window is shown.
-void start_key_tracking();
+// How the keyboard is followed.
+struct KeyTracking {
+  // Take keys from the raw events where the window system has them (X11:
+  // XInput2 2.1 or later), so keys other clients grab still count; else, or
+  // when false, from the events sent to our window.
+  bool raw_events = true;
+  // While a window of ours has the focus, keep desktop shortcuts from acting
+  // on the keys: X11 grabs the keyboard, Windows swallows the keys in its
+  // low-level hook. Released on focus loss and when the program ends.
+  bool grab = false;
+};
 
-// True while the physical key that the FLTK key code `code` stands for on a
-// standard US PC keyboard is held, as of the last event FLTK handled. Each key
-// code names exactly one physical key (platform/physical_keys.h), whatever the
-// keyboard layout.
-bool key_held(int code);
+// Starts following the keyboard; call once before the first window is shown.
+void start_key_tracking(const KeyTracking& tracking = KeyTracking());
+
+// The source the record takes keys from now (KeySource::raw once raw events
+// are in use).
+KeySource key_stream_source();
+
+// True while the key with this evdev code is held, as the record of held keys
+// has it (any int is accepted).
+bool key_held(int evdev);
 
 // Fl::event_state() with the modifier and lock bits as they are after the last
 // event, so pressing Shift shows FL_SHIFT for that very key press, and with

@@ -3,6 +3,7 @@
 #include "built_window.h"
 #include "kbd_window.h"
 #include "key_map.h"
+#include "platform/physical_keys.h"
 #include "platform/resource_loader.h"
 
 #include <FL/Fl.H>
@@ -19,7 +20,8 @@
 
 namespace {
 
-int code_of(const Fl_Widget* w) { return key_code_of(w->argument(), w->label()); }
+// A key button carries the evdev code of the key its FLTK key code names.
+long evdev_of(int fltk_code) { return platform::evdev_code(fltk_code); }
 
 // Key buttons in child order.
 std::vector<Fl_Widget*> keys_of(KbdWindow* window) {
@@ -130,7 +132,7 @@ TEST(KbdWindow, RegularRowsFollowTheirLayoutRules) {
       ASSERT_NE(key, nullptr);
       EXPECT_EQ(key->y(), row.y) << label;
       EXPECT_EQ(key->w(), 40) << label;
-      EXPECT_EQ(code_of(key), row.labels[j]) << label;
+      EXPECT_EQ(key->argument(), evdev_of(row.labels[j])) << label;
       EXPECT_EQ(key->labelsize(), 14) << label;
       EXPECT_EQ(key->color(), 0x69696900u) << label;
     }
@@ -140,12 +142,13 @@ TEST(KbdWindow, RegularRowsFollowTheirLayoutRules) {
     Fl_Widget* key = key_labelled(window.get(), ("F" + std::to_string(n)).c_str(), fx[n - 1]);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->y(), 120);
-    EXPECT_EQ(code_of(key), FL_F + n);
+    EXPECT_EQ(key->argument(), evdev_of(FL_F + n));
   }
-  std::vector<int> codes;
+  std::vector<long> codes;
   for (Fl_Widget* key : keys_of(window.get())) {
-    const int code = code_of(key);
-    for (int seen : codes) EXPECT_NE(seen, code) << key->label();
+    const long code = key->argument();
+    EXPECT_NE(code, 0) << key->label();
+    for (long seen : codes) EXPECT_NE(seen, code) << key->label();
     codes.push_back(code);
   }
   EXPECT_EQ(codes.size(), 106u);
@@ -217,7 +220,7 @@ TEST(KbdWindow, SpecialKeysHaveTheirCodesSizesAndColours) {
     EXPECT_EQ(w->y(), row.y);
     EXPECT_EQ(w->w(), row.w);
     EXPECT_EQ(w->h(), row.h);
-    EXPECT_EQ(code_of(w), row.code);
+    EXPECT_EQ(w->argument(), evdev_of(row.code));
     EXPECT_EQ(w->labelsize(), row.size);
     EXPECT_EQ(w->color(), row.colour);
   }

@@ -1,7 +1,8 @@
-// One polling pass over a built window, with held keys injected into FLTK's
-// key vector (X11) and a scripted tick.
+// One polling pass over a built window, with key events fed to the record of
+// held keys and a scripted tick.
 #include "built_window.h"
 #include "kbd_window.h"
+#include "platform/key_stream.h"
 #include "poll_loop.h"
 #include "rate_meter.h"
 
@@ -10,11 +11,7 @@
 #include <FL/Fl_Button.H>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
-
-#ifndef _WIN32
-extern char fl_key_vector[32];
 
 namespace {
 
@@ -29,13 +26,11 @@ Fl_Button* button_labelled(KbdWindow* window, const char* label, int x) {
   return static_cast<Fl_Button*>(child_labelled(window, label, x));
 }
 
-void hold(unsigned keycode, bool down) {
-  const char bit = static_cast<char>(1 << (keycode % 8));
-  if (down) {
-    fl_key_vector[keycode / 8] |= bit;
-  } else {
-    fl_key_vector[keycode / 8] &= static_cast<char>(~bit);
-  }
+// A key event from the window system while our window has the focus.
+void hold(int evdev, bool down) {
+  platform::KeyEvent event{down ? platform::KeyEventKind::down : platform::KeyEventKind::up, evdev,
+                           static_cast<unsigned>(evdev + 8), 0};
+  ASSERT_TRUE(platform::key_record().take(&event, true));
 }
 
 }  // namespace
@@ -49,13 +44,12 @@ TEST(PollChildren, HeldKeysLightAndFeedTheMeters) {
   Fl_Button* shift = button_labelled(window.get(), "shift ", 765);
   Fl_Button* u4 = button_labelled(window.get(), "u4", 885);
   ASSERT_TRUE(a && s && shift && u4);
-  memset(fl_key_vector, 0, sizeof fl_key_vector);
 
   RateMeters meters;
   const int saved_state = Fl::e_state;
   Fl::e_state = FL_SHIFT | 0x8000;
-  hold(38, true);  // A
-  hold(39, true);  // S
+  hold(30, true);  // A
+  hold(31, true);  // S
   scripted_tick = 1000;
   tick_reads = 0;
   poll_children(window.get(), &meters, next_tick);  // opens the windows, counts 2
@@ -66,13 +60,13 @@ TEST(PollChildren, HeldKeysLightAndFeedTheMeters) {
   EXPECT_EQ(u4->value(), 1);
   EXPECT_EQ(std::string(window->boxRateSec->label()), "---");
 
-  hold(39, false);
+  hold(31, false);
   scripted_tick = 2000;
   poll_children(window.get(), &meters, next_tick);  // 3 in 1000 ms
   EXPECT_EQ(s->value(), 0);
   EXPECT_EQ(std::string(window->boxRateSec->label()), "3.000 IO / sec.");
 
-  hold(38, false);
+  hold(30, false);
   Fl::e_state = 0;
   scripted_tick = 9000;
   poll_children(window.get(), &meters, next_tick);  // nothing held: no report
@@ -81,4 +75,3 @@ TEST(PollChildren, HeldKeysLightAndFeedTheMeters) {
   EXPECT_EQ(std::string(window->boxRateSec->label()), "3.000 IO / sec.");
   Fl::e_state = saved_state;
 }
-#endif

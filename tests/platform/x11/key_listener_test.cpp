@@ -1,7 +1,7 @@
-// The X11 key listener on its own: real key input through XTEST to an FLTK
-// window of this process, and key events put straight into the event queue
-// for the two ways X can deliver an auto-repeat (a release and a press with
-// one time stamp, read together or one after the other).
+// The X11 key stream from core events on its own: real key input through
+// XTEST to an FLTK window of this process, and key events put straight into
+// the event queue for the two ways X can deliver an auto-repeat (a release and
+// a press with one time stamp, read together or one after the other).
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -26,6 +26,12 @@ constexpr unsigned kKeycodeA = kEvdevA + 8;
 
 class X11KeyListener : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    platform::KeyTracking core_events;
+    core_events.raw_events = false;
+    platform::start_key_tracking(core_events);
+  }
+
   void SetUp() override {
     window_.end();
     window_.show();

@@ -1,7 +1,7 @@
 // The X11 side of the platform layer on its own: real key input through XTEST
-// to an FLTK window of this process. key_held follows the physical key
-// whatever keysym the keymap gives it, and event_state shows a modifier in the
-// state of its own press.
+// to an FLTK window of this process. key_held follows the physical key by its
+// evdev code whatever keysym the keymap gives it, and event_state shows a
+// modifier in the state of its own press.
 #include <gtest/gtest.h>
 
 #include "platform/physical_keys.h"
@@ -71,26 +71,26 @@ TEST_F(X11Keys, HeldStateFollowsThePhysicalKey) {
   for (int code : codes) {
     const int evdev = platform::evdev_code(code);
     ASSERT_NE(evdev, 0) << code;
-    EXPECT_FALSE(platform::key_held(code)) << code;
+    EXPECT_FALSE(platform::key_held(evdev)) << code;
     key(evdev, true);
-    EXPECT_TRUE(pump_until([&] { return platform::key_held(code); })) << "press of " << code;
+    EXPECT_TRUE(pump_until([&] { return platform::key_held(evdev); })) << "press of " << code;
     key(evdev, false);
-    EXPECT_TRUE(pump_until([&] { return !platform::key_held(code); })) << "release of " << code;
+    EXPECT_TRUE(pump_until([&] { return !platform::key_held(evdev); })) << "release of " << code;
   }
 }
 
 TEST_F(X11Keys, ShiftIsInTheStateOfItsOwnPress) {
   const int shift = platform::evdev_code(FL_Shift_L);
   key(shift, true);
-  ASSERT_TRUE(pump_until([] { return platform::key_held(FL_Shift_L); }));
+  ASSERT_TRUE(pump_until([&] { return platform::key_held(shift); }));
   EXPECT_NE(platform::event_state() & FL_SHIFT, 0);
   key(shift, false);
-  ASSERT_TRUE(pump_until([] { return !platform::key_held(FL_Shift_L); }));
+  ASSERT_TRUE(pump_until([&] { return !platform::key_held(shift); }));
   EXPECT_EQ(platform::event_state() & FL_SHIFT, 0);
 }
 
 TEST_F(X11Keys, CodesOfNoKeyAreNeverHeld) {
-  for (int code : {-1, 0x10000, 0x7fffffff}) EXPECT_FALSE(platform::key_held(code)) << code;
+  for (int code : {-1, 0, 0x300, 0x7fffffff}) EXPECT_FALSE(platform::key_held(code)) << code;
 }
 
 }  // namespace

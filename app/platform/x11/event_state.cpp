@@ -1,12 +1,7 @@
-// Physical keys and event state on X11.
+// Event state on X11.
 //
-// FLTK answers Fl::event_key(code) through the keysym's first keycode, which
-// on common keymaps puts Meta on the Alt keys and the keypad decimal and Help
-// codes on other keys, and its Fl::event_state() is the X state from before
-// the event. Here every FLTK key code maps to one fixed physical key (its evdev
-// code from physical_keys.h; X keycode = evdev + 8) read from FLTK's key
-// vector, and the modifier/lock bits are re-read from the server after
-// each key event.
+// FLTK's Fl::event_state() is the X state from before the event; here the
+// modifier/lock bits are re-read from the server after each key event.
 //
 // Scroll Lock: FLTK reports X's Mod5 as FL_SCROLL_LOCK, but on common keymaps
 // Mod5 is AltGr (ISO level 3) and the Scroll Lock key locks no modifier, so
@@ -15,7 +10,8 @@
 // kept here, starting from the indicator's state and flipped by every fresh
 // press (not an auto-repeat) of the Scroll Lock key. Either way FL_SCROLL_LOCK
 // shows the toggle and never Mod5.
-#include "platform/physical_keys.h"
+#include "platform/x11/event_state.h"
+
 #include "platform/platform.h"
 
 #include <FL/Fl.H>
@@ -23,15 +19,8 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
-
-// FLTK's record of held X keycodes, one bit per keycode, updated by every key
-// event it handles.
-extern char fl_key_vector[32];
-
 namespace platform {
 namespace {
-
-constexpr int kEvdevToX = 8;
 
 // Modifier and lock bits (X's low 8 state bits) after the latest key event,
 // or -1 when the latest event that carries a state was not a key event.
@@ -87,18 +76,17 @@ void follow_scroll_lock(const XKeyEvent& key) {
   }
 }
 
-int follow_events(void* native_event, void*) {
-  const XEvent* event = static_cast<const XEvent*>(native_event);
-  seed_scroll_lock(event->xany.display);
-  switch (event->type) {
+}  // namespace
+
+void follow_event_state(const XEvent& event) {
+  seed_scroll_lock(event.xany.display);
+  switch (event.type) {
     case KeyPress:
     case KeyRelease: {
       XkbStateRec state{};
       mods_after_key_event =
-          XkbGetState(event->xkey.display, XkbUseCoreKbd, &state) == Success
-              ? state.compat_state
-              : -1;
-      follow_scroll_lock(event->xkey);
+          XkbGetState(event.xkey.display, XkbUseCoreKbd, &state) == Success ? state.compat_state : -1;
+      follow_scroll_lock(event.xkey);
       break;
     }
     case ButtonPress:
@@ -111,19 +99,6 @@ int follow_events(void* native_event, void*) {
     default:
       break;
   }
-  return 0;  // FLTK handles every event as usual
-}
-
-}  // namespace
-
-void start_key_tracking() { Fl::add_system_handler(follow_events, nullptr); }
-
-bool key_held(int code) {
-  if (code < 0 || code >= 0x10000) return false;
-  const int evdev = evdev_code(code);
-  if (evdev == 0) return Fl::event_key(code) != 0;
-  const int keycode = evdev + kEvdevToX;
-  return (fl_key_vector[keycode / 8] & (1 << (keycode % 8))) != 0;
 }
 
 int event_state() {
