@@ -17,7 +17,7 @@ using platform::KeySource;
 constexpr KeyEventKind kDown = KeyEventKind::down, kRepeat = KeyEventKind::repeat, kUp = KeyEventKind::up;
 
 KeyEvent event(KeyEventKind kind, int evdev, uint32_t time, KeySource source = KeySource::core) {
-  KeyEvent e{kind, evdev, static_cast<unsigned>(evdev + 8), time};
+  KeyEvent e{kind, evdev, static_cast<unsigned>(evdev) + 8u, time};
   e.source = source;
   return e;
 }
@@ -99,7 +99,7 @@ TEST(KeyRecord, ForgottenKeysComeUpInCodeOrderWithTheirNativeCodes) {
   for (const KeyEvent& up : ups) {
     EXPECT_EQ(up.kind, kUp);
     EXPECT_EQ(up.time, 99u);
-    EXPECT_EQ(up.native, static_cast<unsigned>(up.evdev + 8));
+    EXPECT_EQ(up.native, static_cast<unsigned>(up.evdev) + 8u);
   }
   EXPECT_TRUE(record.held(42));
   EXPECT_FALSE(record.held(30));

@@ -11,9 +11,11 @@
 // together with one time stamp; the left Ctrl is told by the message behind
 // it and left out.
 //
-// Focus: key-ups go to whichever window has the focus, so once this program
-// has lost it the record's held keys come up, on the clock of the messages
-// (X11 brings its keys up on focus-in instead).
+// Focus: key-ups go to whichever window has the focus, so once the focus
+// goes from our windows (WM_KILLFOCUS for a window that is not ours, seen by
+// a hook on the messages sent to this thread) the record's held keys come
+// up, on the clock of the messages (X11 brings its keys up on focus-in
+// instead).
 //
 // Fl::event_state() already is the state after the event: FLTK reads
 // GetKeyState while it handles the key message.
@@ -55,10 +57,17 @@ LRESULT CALLBACK follow_taken_messages(int code, WPARAM removal, LPARAM message)
   return CallNextHookEx(nullptr, code, removal, message);
 }
 
-// Runs before each wait for events, once FLTK has handled the last ones.
-void forget_keys_once_unfocused(void*) {
-  if (!keyboard_focused() && key_record().any_held())
+bool is_ours(HWND window) {
+  return window != nullptr && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+// Called for every message sent to a window of this thread: once the focus
+// goes to a window that is not ours, the held keys come up.
+LRESULT CALLBACK follow_sent_messages(int code, WPARAM sent_by_us, LPARAM message) {
+  const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(message);
+  if (code == HC_ACTION && sent->message == WM_KILLFOCUS && !is_ours(reinterpret_cast<HWND>(sent->wParam)))
     pass_releases(key_record().release_where(event_time_now(), [](const KeyEvent&) { return true; }));
+  return CallNextHookEx(nullptr, code, sent_by_us, message);
 }
 
 }  // namespace
@@ -66,10 +75,11 @@ void forget_keys_once_unfocused(void*) {
 bool keyboard_focused() { return GetFocus() != nullptr; }
 
 void start_key_tracking(const KeyTracking&) {
-  static HHOOK hook = nullptr;
-  if (hook != nullptr) return;
-  hook = SetWindowsHookExW(WH_GETMESSAGE, follow_taken_messages, nullptr, GetCurrentThreadId());
-  Fl::add_check(forget_keys_once_unfocused);
+  static bool started = false;
+  if (started) return;
+  started = true;
+  SetWindowsHookExW(WH_GETMESSAGE, follow_taken_messages, nullptr, GetCurrentThreadId());
+  SetWindowsHookExW(WH_CALLWNDPROC, follow_sent_messages, nullptr, GetCurrentThreadId());
 }
 
 KeySource key_stream_source() { return key_record().leader().value_or(KeySource::core); }
