@@ -100,6 +100,8 @@ bool TesterTest::wait_indicator(size_t i, bool lit) const {
 
 ::testing::AssertionResult TesterTest::settle(unsigned busy_keycode) {
   const size_t marker = busy_keycode == kPhysicalKeycodes[12] ? 11 : 12;
+  // The marker may have been let go just before, and still show held.
+  if (!wait_key(marker, false)) return ::testing::AssertionFailure() << "marker never idle";
   app_.key(kPhysicalKeycodes[marker], true);
   if (!wait_key(marker, true)) return ::testing::AssertionFailure() << "marker never lit";
   app_.key(kPhysicalKeycodes[marker], false);
