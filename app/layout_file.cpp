@@ -140,6 +140,22 @@ void move_by(KeyRect* rect, double dx, double dy) {
   rect->y += dy;
 }
 
+// Turns a rotated key around its own centre instead: the key moves to where
+// the turn took its centre, which gives the same picture and keeps every
+// coordinate near it, wherever the file put the centre.
+void turn_about_own_centre(LayoutKey* key) {
+  if (key->angle == 0) return;
+  constexpr double kPi = 3.14159265358979323846;
+  const double a = key->angle * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const double mx = key->rect.x + key->rect.w / 2 - key->rotate_x, my = key->rect.y + key->rect.h / 2 - key->rotate_y;
+  const double dx = key->rotate_x + mx * c - my * s - (mx + key->rotate_x);
+  const double dy = key->rotate_y + mx * s + my * c - (my + key->rotate_y);
+  move_by(&key->rect, dx, dy);
+  if (key->has_second()) move_by(&key->second, dx, dy);
+  key->rotate_x = key->rect.x + key->rect.w / 2;
+  key->rotate_y = key->rect.y + key->rect.h / 2;
+}
+
 // Moves the keys so that the picture's top-left corner is at (0, 0).
 void move_to_origin(Layout* layout) {
   const PixelRect bounds = key_bounds(*layout);
@@ -214,6 +230,7 @@ bool read_layout_text(const std::string& text, const std::string& file_name, Lay
     layout->keys.push_back(source.key);
     if (source.key.evdev == 0) notes->unmapped.push_back(unmapped_note(file_name, text, source));
   }
+  for (LayoutKey& key : layout->keys) turn_about_own_centre(&key);
   move_to_origin(layout);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,7 +117,8 @@ TEST(LayoutFile, OwnFormatDefaultsAndTheMoveToTheOrigin) {
   EXPECT_EQ(layout.name, "t.json");
   EXPECT_EQ(layout.keys_before_indicators, 3u);
   EXPECT_EQ(names_of(layout), (std::vector<std::string>{"KEY_Q", "KEY_W", "-"}));
-  // The turned Fn key reaches x = 1 (left of the others), y = 3 is the top.
+  // The turned Fn key reaches x = 1 (left of the others), Q's y = 3 is the
+  // top: the picture moves by (-1, -3).
   const LayoutKey &q = layout.keys[0], &w = layout.keys[1], &fn = layout.keys[2];
   EXPECT_EQ(q.rect.x, 1);
   EXPECT_EQ(q.rect.y, 0);
@@ -129,9 +131,13 @@ TEST(LayoutFile, OwnFormatDefaultsAndTheMoveToTheOrigin) {
   EXPECT_EQ(w.rect.h, 0.5);
   EXPECT_EQ(w.role, KeyRole::red);
   EXPECT_EQ(w.label_size, 9);
+  // The Fn key turns about its own centre now, moved to where the turn about
+  // its corner took that centre.
   EXPECT_EQ(fn.angle, 90);
-  EXPECT_EQ(fn.rotate_x, 1);
-  EXPECT_EQ(fn.rotate_y, 1);
+  EXPECT_DOUBLE_EQ(fn.rect.x, 0);
+  EXPECT_DOUBLE_EQ(fn.rect.y, 1);
+  EXPECT_DOUBLE_EQ(fn.rotate_x, 0.5);
+  EXPECT_DOUBLE_EQ(fn.rotate_y, 1.5);
   EXPECT_EQ(key_bounds(layout).x, 0);
   EXPECT_EQ(key_bounds(layout).y, 0);
   ASSERT_EQ(notes.unmapped.size(), 1u);
@@ -234,23 +240,33 @@ TEST(KleLayout, RowsGivePositionsSizesSecondRectanglesAndRotation) {
       ["D"]])");
   EXPECT_EQ(names_of(layout), (std::vector<std::string>{"KEY_ESC", "KEY_F1", "KEY_TAB", "KEY_Q", "KEY_ENTER",
                                                         "KEY_A", "KEY_B", "KEY_C", "KEY_D"}));
+  // Where the editor puts each key before its turn, and the turn's centre.
   struct Expected {
-    double x, y, w, h, angle;
+    double x, y, w, h, angle, rx, ry;
   };
-  const Expected expected[] = {{0, 0, 1, 1, 0},    {1.5, 0, 1, 1, 0},  {0, 1, 1.5, 1, 0},
-                               {1.5, 1, 1, 1, 0},  {2.75, 1, 1.25, 2, 0}, {1, 2.5, 1, 1, 0},
-                               {4, 5, 1, 1, 30},   {5, 4, 1, 1, 30},   {4, 5, 1, 1, 30}};
-  // The rotated keys reach above and left of nothing here, so no move: the
-  // picture starts at Esc's corner.
+  const Expected expected[] = {{0, 0, 1, 1, 0, 0, 0},       {1.5, 0, 1, 1, 0, 0, 0}, {0, 1, 1.5, 1, 0, 0, 0},
+                               {1.5, 1, 1, 1, 0, 0, 0},     {2.75, 1, 1.25, 2, 0, 0, 0}, {1, 2.5, 1, 1, 0, 0, 0},
+                               {4, 5, 1, 1, 30, 4, 5},      {5, 4, 1, 1, 30, 4, 5},  {4, 5, 1, 1, 30, 4, 5}};
+  // A turned key is kept as turned about its own centre, which sits where
+  // the editor's turn takes it. Nothing reaches above or left of Esc, so the
+  // picture is not moved.
   ASSERT_EQ(layout.keys.size(), std::size(expected));
   for (size_t i = 0; i < layout.keys.size(); ++i) {
     const LayoutKey& key = layout.keys[i];
+    const Expected& e = expected[i];
     SCOPED_TRACE(key.legend);
-    EXPECT_EQ(key.rect.x, expected[i].x);
-    EXPECT_EQ(key.rect.y, expected[i].y);
-    EXPECT_EQ(key.rect.w, expected[i].w);
-    EXPECT_EQ(key.rect.h, expected[i].h);
-    EXPECT_EQ(key.angle, expected[i].angle);
+    const double a = e.angle * 3.14159265358979323846 / 180;
+    const double mx = e.x + e.w / 2 - e.rx, my = e.y + e.h / 2 - e.ry;
+    const double cx = e.rx + mx * std::cos(a) - my * std::sin(a), cy = e.ry + mx * std::sin(a) + my * std::cos(a);
+    EXPECT_NEAR(key.rect.x + key.rect.w / 2, cx, 1e-9);
+    EXPECT_NEAR(key.rect.y + key.rect.h / 2, cy, 1e-9);
+    EXPECT_EQ(key.rect.w, e.w);
+    EXPECT_EQ(key.rect.h, e.h);
+    EXPECT_EQ(key.angle, e.angle);
+    if (key.angle != 0) {
+      EXPECT_NEAR(key.rotate_x, cx, 1e-9);
+      EXPECT_NEAR(key.rotate_y, cy, 1e-9);
+    }
     EXPECT_EQ(key.has_second(), i == 4);
   }
   const LayoutKey& enter = layout.keys[4];
@@ -258,8 +274,6 @@ TEST(KleLayout, RowsGivePositionsSizesSecondRectanglesAndRotation) {
   EXPECT_EQ(enter.second.y, 1);
   EXPECT_EQ(enter.second.w, 1.5);
   EXPECT_EQ(enter.second.h, 1);
-  EXPECT_EQ(layout.keys[6].rotate_x, 4);
-  EXPECT_EQ(layout.keys[6].rotate_y, 5);
 }
 
 // Legends to codes: a KEY_* name wins wherever it stands (even over a table
