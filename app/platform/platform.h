@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Fl_Window;
 
@@ -114,6 +115,23 @@ void start_key_tracking(const KeyTracking& tracking = KeyTracking());
 // The source the record takes keys from now (KeySource::raw once raw events
 // are in use).
 KeySource key_stream_source();
+
+// Key events read straight from Linux input event nodes (--device), with the
+// kernel's microsecond stamps on CLOCK_MONOTONIC. open_key_devices opens the
+// node at `path`, or with "auto" every readable node that reports keys; on
+// failure (or on Windows, which has no such nodes) it gives false with one
+// line in *problem. start_device_keys watches the opened nodes from FLTK's
+// event loop and makes them lead the key stream; like raw events, their keys
+// count only while a window of ours has the focus.
+struct KeyDevice {
+  std::string path;
+  std::string name;  // empty when the node cannot tell (a FIFO in tests)
+};
+bool open_key_devices(const std::string& path, std::string* problem);
+std::vector<KeyDevice> key_devices();
+void start_device_keys();
+// Now on the devices' clock (CLOCK_MONOTONIC), in microseconds.
+int64_t device_time_now_us();
 
 // True while the key with this evdev code is held, as the record of held keys
 // has it (any int is accepted).
