@@ -1,7 +1,6 @@
 // Parsing the command line from the option table, and the texts it prints.
 #include "command_line.h"
 
-#include <cerrno>
 #include <cstdlib>
 
 const OptionRow kOptions[] = {
@@ -11,7 +10,8 @@ const OptionRow kOptions[] = {
      "test session: tested keys keep a mark (red for chatter), the read-outs show the keys tested "
      "and the most keys held at once; a click on the read-outs starts over"},
     {"--chatter-ms", "N",
-     "a press less than N ms after the same key's release is chatter (1 to 500, default 30); "
+     "a press less than N ms after the same key's release is chatter (0.1 to 500, default 30; "
+     "decimals to the microsecond, as input devices read with --device measure); "
      "implies --session"},
     {"--log", "FILE",
      "write one JSON object per key event and line to FILE (- for standard output); implies "
@@ -22,6 +22,10 @@ const OptionRow kOptions[] = {
      "--session"},
     {"--expect-all", nullptr,
      "exit with status 1 unless every key of the picture was tested; implies --session"},
+    {"--device", "PATH",
+     "Linux: read the keys from the input event node PATH (/dev/input/eventN; auto: every "
+     "keyboard there) with the kernel's microsecond time stamps, while the window has the "
+     "focus; needs read access to the node (the 'input' group or a udev rule)"},
 };
 const size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -55,13 +59,20 @@ std::string shown(const std::string& text) {
   return end < text.size() ? out + "..." : out;
 }
 
-bool parse_chatter_ms(const std::string& text, int* ms) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < kMinChatterMs || value > kMaxChatterMs) return false;
-  *ms = static_cast<int>(value);
+// Digits with at most three decimals (a microsecond), in range.
+bool parse_chatter_ms(const std::string& text, double* ms) {
+  const size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  const auto digits = [](const std::string& part) {
+    return part.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (whole.empty() || whole.size() > 6 || !digits(whole) || !digits(fraction) || fraction.size() > 3 ||
+      (point != std::string::npos && fraction.empty()))
+    return false;
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (value < kMinChatterMs || value > kMaxChatterMs) return false;
+  *ms = value;
   return true;
 }
 
@@ -80,6 +91,8 @@ bool apply(const std::string& name, const std::string& value, Options* options) 
     options->session = true;
   } else if (value.empty()) {
     return false;
+  } else if (name == "--device") {
+    options->device = value;
   } else {
     (name == "--log" ? options->log_path : options->report_path) = value;
     options->session = true;

@@ -11,9 +11,10 @@ struct Options {
   bool version = false;
   bool session = false;     // show the session view
   bool expect_all = false;  // exit 1 unless every key of the picture was tested
-  int chatter_ms = 30;
+  double chatter_ms = 30;   // to the microsecond
   std::string log_path;     // empty: no log; "-": standard output
   std::string report_path;  // empty: no report; "-": standard output
+  std::string device;       // empty: keys from the window system; else a node or "auto"
 };
 
 // One row of the option table. `value` names the option's argument (null for
@@ -24,8 +25,8 @@ struct OptionRow {
   const char* help;
 };
 
-constexpr int kMinChatterMs = 1;
-constexpr int kMaxChatterMs = 500;
+constexpr double kMinChatterMs = 0.1;
+constexpr double kMaxChatterMs = 500;
 
 extern const OptionRow kOptions[];
 extern const size_t kOptionCount;

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     std::fputs((options.help ? usage_text() : version_text()).c_str(), stdout);
     return 0;
   }
+  if (!options.device.empty() && !platform::open_key_devices(options.device, &error))
+    return fail("tastomat: " + error, 1);
   if (!platform::check_display(&error)) return fail("tastomat: " + error, 1);
 
   Fl::add_handler(shortcut_handler);
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   window = create_kbd_window();
   if (window == nullptr) return 0;
   platform::start_key_tracking();
+  platform::start_device_keys();
   std::unique_ptr<SessionView> session;
   if (options.session) {
     session.reset(new SessionView(window, spec_layout(), options));

@@ -2,15 +2,18 @@
 #include "session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
-Session::Session(std::vector<int> picture, uint32_t chatter_ms, uint32_t start_time)
-    : picture_(std::move(picture)), chatter_ms_(chatter_ms), start_(start_time) {
+Session::Session(std::vector<int> picture, double chatter_ms, uint32_t start_time)
+    : picture_(std::move(picture)), chatter_us_(std::llround(chatter_ms * 1000)), start_(start_time) {
   reset(start_time);
 }
 
-void Session::reset(uint32_t start_time) {
+void Session::reset(uint32_t start_time, int64_t start_us) {
   start_ = start_time;
+  start_us_ = start_us;
+  stamps_us_.clear();
   tested_.assign(picture_.size(), false);
   chattered_.assign(picture_.size(), false);
   max_held_keys_ = held_;
@@ -31,6 +34,16 @@ int Session::picture_index(int evdev) const {
 
 bool Session::is_held(int evdev) const {
   return std::find(held_.begin(), held_.end(), evdev) != held_.end();
+}
+
+int64_t Session::relative_us(const platform::KeyEvent& event) const {
+  return event.time_us != 0 ? event.time_us - start_us_ : relative(event.time) * 1000;
+}
+
+void Session::keep_stamp(const platform::KeyEvent& event) {
+  if (event.time_us == 0) return;
+  if (stamps_us_.size() == kMaxStamps) stamps_us_.erase(stamps_us_.begin(), stamps_us_.begin() + kMaxStamps / 2);
+  stamps_us_.push_back(event.time_us);
 }
 
 SessionStep Session::feed(const platform::KeyEvent& event) {
@@ -60,13 +73,23 @@ SessionStep Session::press(const platform::KeyEvent& event) {
 
   const auto released = last_release_.find(event.evdev);
   if (released != last_release_.end()) {
-    const uint32_t gap = event.time - released->second;
-    if (gap < chatter_ms_) {
-      chatter_.push_back({event.evdev, gap, relative(event.time)});
+    const Release& release = released->second;
+    ChatterRecord gap{event.evdev, event.time - release.time, relative(event.time)};
+    if (event.time_us != 0 && release.time_us != 0) {
+      gap.microseconds = true;
+      gap.gap_us = event.time_us - release.time_us;
+      gap.t_us = relative_us(event);
+      gap.gap_ms = static_cast<uint32_t>(gap.gap_us / 1000);
+      gap.t_ms = gap.t_us / 1000;
+    }
+    const int64_t gap_us = gap.microseconds ? gap.gap_us : int64_t{gap.gap_ms} * 1000;
+    if (gap_us < chatter_us_) {
+      chatter_.push_back(gap);
       if (index >= 0) chattered_[static_cast<size_t>(index)] = true;
     }
   }
 
+  keep_stamp(event);
   hold(event.evdev);
   return SessionStep::press;
 }
@@ -75,6 +98,7 @@ SessionStep Session::release(const platform::KeyEvent& event) {
   const auto it = std::find(held_.begin(), held_.end(), event.evdev);
   if (it == held_.end()) return SessionStep::ignored;
   held_.erase(it);
-  last_release_[event.evdev] = event.time;
+  last_release_[event.evdev] = {event.time, event.time_us};
+  keep_stamp(event);
   return SessionStep::release;
 }

@@ -3,8 +3,11 @@
 // the most keys held at once and which they were, the presses that came too
 // soon after the same key's release (chatter), and the keys seen that the
 // picture lacks. Auto-repeat is neither a press nor chatter; a second down of
-// a key already held is auto-repeat. Times are the window system's and are
-// reported relative to the session's start.
+// a key already held is auto-repeat. Times are the window system's
+// milliseconds, or a source's microseconds where its events carry them (an
+// input device read directly); chatter is judged on the finer clock where
+// both a release and the next press have it. Times are reported relative to
+// the session's start.
 #ifndef TASTOMAT_SESSION_H
 #define TASTOMAT_SESSION_H
 
@@ -20,6 +23,9 @@ struct ChatterRecord {
   int evdev;
   uint32_t gap_ms;  // since the key's previous release
   int64_t t_ms;     // of the press, relative to the session's start
+  bool microseconds = false;  // both events had microsecond stamps
+  int64_t gap_us = 0;         // the same two on that clock, when they had
+  int64_t t_us = 0;
 };
 
 // What one event was to the session.
@@ -33,21 +39,26 @@ enum class SessionStep {
 class Session {
  public:
   // `picture`: the input event code of every key of the picture, in table
-  // order. A fresh press less than `chatter_ms` after the key's release is
-  // chatter. `start_time` is the window-system time the session starts at.
-  Session(std::vector<int> picture, uint32_t chatter_ms, uint32_t start_time);
+  // order. A fresh press less than `chatter_ms` (to the microsecond) after
+  // the key's release is chatter. `start_time` is the window-system time the
+  // session starts at.
+  Session(std::vector<int> picture, double chatter_ms, uint32_t start_time);
 
   SessionStep feed(const platform::KeyEvent& event);
 
   // Starts over at `start_time`: nothing is tested, counted or seen any more.
   // Keys held now stay held (they are physically down) and form the most
   // held so far.
-  void reset(uint32_t start_time);
+  // `start_us` is the same moment on the clock of microsecond stamps.
+  void reset(uint32_t start_time, int64_t start_us = 0);
 
   // A window-system time relative to the start; earlier times are negative.
   int64_t relative(uint32_t time) const { return static_cast<int32_t>(time - start_); }
+  // An event's time relative to the start in microseconds: from its own
+  // microsecond stamp when it has one, else from its milliseconds.
+  int64_t relative_us(const platform::KeyEvent& event) const;
 
-  uint32_t chatter_ms() const { return chatter_ms_; }
+  double chatter_ms() const { return static_cast<double>(chatter_us_) / 1000; }
   const std::vector<int>& picture() const { return picture_; }
   bool tested(size_t index) const { return tested_[index]; }
   bool chattered(size_t index) const { return chattered_[index]; }
@@ -64,6 +75,10 @@ class Session {
   const std::vector<ChatterRecord>& chatter() const { return chatter_; }
   // Codes of the keys seen that the picture lacks, ascending.
   const std::set<int>& off_picture() const { return off_picture_; }
+  // Microsecond stamps of the latest downs and ups that had one (at most
+  // kMaxStamps), for the keyboard's timing.
+  const std::vector<int64_t>& stamps_us() const { return stamps_us_; }
+  static constexpr size_t kMaxStamps = 20001;
 
  private:
   // Index of the key in the picture, or -1.
@@ -73,17 +88,25 @@ class Session {
   bool is_held(int evdev) const;
   void hold(int evdev);
 
+  struct Release {
+    uint32_t time;
+    int64_t time_us;  // 0 without a microsecond stamp
+  };
+  void keep_stamp(const platform::KeyEvent& event);
+
   std::vector<int> picture_;
-  uint32_t chatter_ms_;
+  int64_t chatter_us_;
   uint32_t start_;
+  int64_t start_us_ = 0;
   std::vector<bool> tested_;
   std::vector<bool> chattered_;
   std::vector<int> held_;
   std::vector<int> max_held_keys_;
   std::map<int, unsigned> presses_;
-  std::map<int, uint32_t> last_release_;  // code -> time of its latest release
+  std::map<int, Release> last_release_;  // code -> its latest release
   std::vector<ChatterRecord> chatter_;
   std::set<int> off_picture_;
+  std::vector<int64_t> stamps_us_;
 };
 
 #endif

@@ -3,9 +3,11 @@
 #include "session_record.h"
 
 #include "key_names.h"
+#include "key_timing.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -56,12 +58,43 @@ Json presses_object(const Session& session) {
 
 Json chatter_list(const Session& session) {
   Json list = Json::array();
-  for (const ChatterRecord& c : session.chatter())
-    list.push_back({{"key", key_name(c.evdev)}, {"gap_ms", c.gap_ms}, {"t_ms", c.t_ms}});
+  for (const ChatterRecord& c : session.chatter()) {
+    if (c.microseconds)
+      list.push_back({{"key", key_name(c.evdev)}, {"gap_us", c.gap_us}, {"t_us", c.t_us}});
+    else
+      list.push_back({{"key", key_name(c.evdev)}, {"gap_ms", c.gap_ms}, {"t_ms", c.t_ms}});
+  }
   return list;
 }
 
-Json report_object(const Session& session, const std::string& version, uint32_t end_time) {
+// A whole number of milliseconds is written as an integer.
+Json milliseconds(double ms) {
+  const double whole = static_cast<double>(static_cast<int64_t>(ms));
+  return whole == ms ? Json(static_cast<int64_t>(ms)) : Json(ms);
+}
+
+Json devices_list(const std::vector<platform::KeyDevice>& devices) {
+  Json list = Json::array();
+  for (const platform::KeyDevice& device : devices)
+    list.push_back({{"path", device.path}, {"name", device.name}});
+  return list;
+}
+
+Json timing_object(const KeyboardTiming& timing) {
+  if (!timing.known) return nullptr;
+  Json histogram = Json::array();
+  for (const TimingBin& bin : timing.histogram)
+    histogram.push_back({{"offset_us", bin.offset_us}, {"count", bin.count}});
+  return {{"interval_us", std::round(timing.interval_us * 10) / 10},
+          {"rate_hz", rate_hz(timing)},
+          {"jitter_us", std::round(timing.jitter_us * 10) / 10},
+          {"samples", timing.samples},
+          {"histogram_bin_us", timing.bin_us},
+          {"histogram", histogram}};
+}
+
+Json report_object(const Session& session, const std::string& version, uint32_t end_time,
+                   const std::vector<platform::KeyDevice>& devices) {
   std::vector<int> tested, untested;
   for (size_t i = 0; i < session.picture().size(); ++i)
     (session.tested(i) ? tested : untested).push_back(session.picture()[i]);
@@ -75,9 +108,13 @@ Json report_object(const Session& session, const std::string& version, uint32_t 
   report["max_held"] = session.max_held();
   report["max_held_keys"] = name_list(session.max_held_keys());
   report["chatter"] = chatter_list(session);
-  report["chatter_ms"] = session.chatter_ms();
+  report["chatter_ms"] = milliseconds(session.chatter_ms());
   report["off_picture"] = name_list(off_picture);
   report["duration_ms"] = session.relative(end_time);
+  if (!devices.empty()) {
+    report["devices"] = devices_list(devices);
+    report["timing"] = timing_object(estimate_keyboard_timing(session.stamps_us()));
+  }
   return report;
 }
 
@@ -86,11 +123,20 @@ Json report_object(const Session& session, const std::string& version, uint32_t 
 std::string log_line(const Session& session, const platform::KeyEvent& event, SessionStep step) {
   const char* name = event_name(step);
   if (name == nullptr) return std::string();
-  return compact({{"t_ms", session.relative(event.time)},
-                  {"event", name},
+  Json line = Json::object();
+  if (event.time_us != 0)
+    line["t_us"] = session.relative_us(event);
+  else
+    line["t_ms"] = session.relative(event.time);
+  line.update(Json{{"event", name},
                   {"key", key_name(event.evdev)},
                   {"code", event.native},
                   {"held", session.held().size()}});
+  return compact(line);
+}
+
+std::string device_line(const platform::KeyDevice& device) {
+  return compact({{"t_ms", 0}, {"event", "device"}, {"path", device.path}, {"name", device.name}});
 }
 
 std::string reset_line(const Session& session) {
@@ -98,8 +144,9 @@ std::string reset_line(const Session& session) {
 }
 
 // One member a line, each value compact.
-std::string report_json(const Session& session, const std::string& version, uint32_t end_time) {
-  const Json report = report_object(session, version, end_time);
+std::string report_json(const Session& session, const std::string& version, uint32_t end_time,
+                        const std::vector<platform::KeyDevice>& devices) {
+  const Json report = report_object(session, version, end_time, devices);
   std::string out = "{\n";
   for (const auto& [name, value] : report.items())
     out += std::string(out.size() > 2 ? ",\n" : "") + "  " + compact(name) + ": " + compact(value);

@@ -31,7 +31,7 @@ SessionView::SessionView(KbdWindow* window, const Layout& layout, const Options&
     : window_(window),
       options_(options),
       keys_(key_buttons(window)),
-      session_(picture_codes(layout), static_cast<uint32_t>(options.chatter_ms), 0) {}
+      session_(picture_codes(layout), options.chatter_ms, 0) {}
 
 SessionView::~SessionView() {
   platform::set_key_listener(nullptr, nullptr);
@@ -43,10 +43,11 @@ int SessionView::open_files(std::string* error) {
 }
 
 void SessionView::start() {
-  session_.reset(platform::event_time_now());
+  session_.reset(platform::event_time_now(), platform::device_time_now_us());
   window_->readoutClick = on_readout_click;
   window_->readoutClickData = this;
   platform::set_key_listener(on_key, this);
+  for (const platform::KeyDevice& device : platform::key_devices()) write_log(device_line(device));
   show_keys();
   show_readouts();
 }
@@ -54,7 +55,7 @@ void SessionView::start() {
 int SessionView::finish(std::string* error) {
   const uint32_t end = platform::event_time_now();
   platform::set_key_listener(nullptr, nullptr);
-  const std::string report = options_.report_path.empty() ? "" : report_json(session_, TASTOMAT_VERSION, end);
+  const std::string report = options_.report_path.empty() ? "" : report_json(session_, TASTOMAT_VERSION, end, platform::key_devices());
   if (!files_.finish(report, error)) return 1;
   const bool all_tested = session_.tested_count() == session_.picture().size();
   return options_.expect_all && !all_tested ? 1 : 0;
@@ -75,7 +76,7 @@ void SessionView::on_readout_click(Fl_Widget*, void* data) {
 }
 
 void SessionView::restart() {
-  session_.reset(platform::event_time_now());
+  session_.reset(platform::event_time_now(), platform::device_time_now_us());
   write_log(reset_line(session_));
   show_keys();
   show_readouts();

@@ -37,11 +37,14 @@ TEST(CommandLine, OptionsAndTheSessionTheyImply) {
   struct Case {
     std::vector<const char*> args;
     bool session, expect_all;
-    int chatter_ms;
+    double chatter_ms;
     std::string log, report;
   };
   const Case cases[] = {
       {{"--session"}, true, false, 30, "", ""},
+      {{"--chatter-ms", "0.5"}, true, false, 0.5, "", ""},
+      {{"--chatter-ms", "0.1"}, true, false, 0.1, "", ""},
+      {{"--chatter-ms", "2.125"}, true, false, 2.125, "", ""},
       {{"--chatter-ms", "1"}, true, false, 1, "", ""},
       {{"--chatter-ms=500"}, true, false, 500, "", ""},
       {{"--chatter-ms", "007"}, true, false, 7, "", ""},
@@ -90,6 +93,13 @@ TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
       {{"--log="}, "tastomat: bad value '' for option '--log'"},
       {{"--report", ""}, "tastomat: bad value '' for option '--report'"},
       {{"--chatter-ms", "0"}, "tastomat: bad value '0' for option '--chatter-ms'"},
+      {{"--chatter-ms", "0.09"}, "tastomat: bad value '0.09' for option '--chatter-ms'"},
+      {{"--chatter-ms", "1.0005"}, "tastomat: bad value '1.0005' for option '--chatter-ms'"},
+      {{"--chatter-ms", "1."}, "tastomat: bad value '1.' for option '--chatter-ms'"},
+      {{"--chatter-ms", ".5"}, "tastomat: bad value '.5' for option '--chatter-ms'"},
+      {{"--chatter-ms", "1e2"}, "tastomat: bad value '1e2' for option '--chatter-ms'"},
+      {{"--chatter-ms", "nan"}, "tastomat: bad value 'nan' for option '--chatter-ms'"},
+      {{"--device="}, "tastomat: bad value '' for option '--device'"},
       {{"--chatter-ms", "501"}, "tastomat: bad value '501' for option '--chatter-ms'"},
       {{"--chatter-ms", "-5"}, "tastomat: bad value '-5' for option '--chatter-ms'"},
       {{"--chatter-ms", "+5"}, "tastomat: bad value '+5' for option '--chatter-ms'"},

@@ -119,4 +119,42 @@ TEST(SessionRecord, ReportOfASmallSession) {
             "}\n");
 }
 
+// With an input device: microsecond times in the log, chatter in
+// microseconds, the device and the keyboard's timing in the report, and a
+// threshold with decimals.
+TEST(SessionRecord, DeviceStampsInTheLogAndTheReport) {
+  Session s({30, 31}, 0.5, 100);
+  s.reset(100, 9000000);
+  const auto event = [](KeyEventKind kind, int code, int64_t t_us) {
+    KeyEvent e{kind, code, 0x70004, 100};
+    e.time_us = t_us;
+    e.source = platform::KeySource::device;
+    return e;
+  };
+  const KeyEvent a = event(KeyEventKind::down, 30, 9001250);
+  EXPECT_EQ(log_line(s, a, s.feed(a)),
+            R"({"t_us":1250,"event":"down","key":"KEY_A","code":458756,"held":1})");
+  // Forty presses and releases on a 1000 Hz grid; one release bounces.
+  int64_t t = 9002000;
+  for (int i = 0; i < 40; ++i) {
+    s.feed(event(i % 2 ? KeyEventKind::down : KeyEventKind::up, 30, t));
+    t += 1000 * (3 + i % 7);
+  }
+  s.feed(event(KeyEventKind::up, 30, t));
+  s.feed(event(KeyEventKind::down, 30, t + 300));
+  EXPECT_EQ(device_line({"/dev/input/event3", "Some \"Board\""}),
+            R"({"t_ms":0,"event":"device","path":"/dev/input/event3","name":"Some \"Board\""})");
+  const std::string report = report_json(s, "1", 200, {{"/dev/input/event3", "Board"}});
+  EXPECT_NE(report.find(R"("chatter": [{"key":"KEY_A","gap_us":300,"t_us":)"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"chatter_ms\": 0.5,\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"devices\": [{\"path\":\"/dev/input/event3\",\"name\":\"Board\"}],\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\"timing\": {\"interval_us\":1000.0,\"rate_hz\":1000,\"jitter_us\":0.0,"),
+            std::string::npos)
+      << report;
+  // Without devices neither member is there.
+  EXPECT_EQ(report_json(s, "1", 200).find("\"devices\""), std::string::npos);
+}
+
 }  // namespace

@@ -65,6 +65,46 @@ TEST(Session, APressSoonerThanTheThresholdAfterTheReleaseIsChatter) {
   }
 }
 
+// A device's microsecond stamps decide chatter below a millisecond; the
+// window system's milliseconds (the same for both events here) cannot.
+KeyEvent device_event(KeyEventKind kind, int code, int64_t t_us) {
+  KeyEvent e{kind, code, 0x70000u + static_cast<unsigned>(code), 5000};
+  e.time_us = t_us;
+  e.source = platform::KeySource::device;
+  return e;
+}
+
+TEST(Session, MicrosecondStampsDecideChatterToTheMicrosecond) {
+  struct Case {
+    int64_t gap_us;
+    bool chatter;
+  };
+  for (const Case c : {Case{1, true}, Case{499, true}, Case{500, false}, Case{2500, false}}) {
+    SCOPED_TRACE(c.gap_us);
+    Session s(kPicture, 0.5, 5000);
+    s.reset(5000, 7000000);
+    s.feed(device_event(KeyEventKind::down, kD, 7001000));
+    s.feed(device_event(KeyEventKind::up, kD, 7002000));
+    EXPECT_EQ(s.feed(device_event(KeyEventKind::down, kD, 7002000 + c.gap_us)), SessionStep::press);
+    EXPECT_EQ(s.chattered(2), c.chatter);
+    ASSERT_EQ(s.chatter().size(), c.chatter ? 1u : 0u);
+    if (c.chatter) {
+      EXPECT_TRUE(s.chatter()[0].microseconds);
+      EXPECT_EQ(s.chatter()[0].gap_us, c.gap_us);
+      EXPECT_EQ(s.chatter()[0].t_us, 2000 + c.gap_us);
+    }
+    EXPECT_EQ(s.stamps_us().size(), 3u);
+  }
+  // A millisecond event after a microsecond one is judged on milliseconds.
+  Session s(kPicture, 0.5, 5000);
+  s.feed(device_event(KeyEventKind::down, kF, 10));
+  s.feed(device_event(KeyEventKind::up, kF, 20));
+  s.feed(down(kF, 5000));
+  ASSERT_EQ(s.chatter().size(), 1u);
+  EXPECT_FALSE(s.chatter()[0].microseconds);
+  EXPECT_EQ(s.chatter()[0].gap_ms, 0u);
+}
+
 TEST(Session, ChatterNeedsAnEarlierReleaseOfTheSameKey) {
   Session s(kPicture, 30, 0);
   s.feed(down(kA, 10));
