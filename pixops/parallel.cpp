@@ -4,9 +4,12 @@
 // pool exists from the first job that is cut into bands and grows to
 // threads() - 1 workers as jobs need them; the workers sleep on a condition
 // variable between jobs and are joined when the program exits. Jobs from
-// several caller threads queue up; the workers take bands from the oldest
-// job, while each caller works only on its own job's bands and then waits
-// for the ones still running elsewhere.
+// several caller threads queue up; each caller works only on its own job's
+// bands and then waits for the ones still running elsewhere. A job takes the
+// thread count in force when it starts as its cap: a worker joins the oldest
+// job that has fewer than cap - 1 workers on it and stays with it until its
+// last band is claimed, so a job never runs on more threads than its cap,
+// however large the pool grew for earlier jobs.
 //
 // fork() copies only the forking thread. Around a fork the pool's lock is
 // held, so the child's copy of the pool is consistent; the child then
@@ -84,6 +87,8 @@ struct Job {
   const detail::BandFunction* band;
   size_t count;
   size_t bands;
+  size_t helpers_allowed = 0;  // workers that may join: the cap less the caller
+  size_t helpers = 0;          // workers that joined
   size_t claimed = 0;
   size_t finished = 0;
   std::exception_ptr error;
@@ -110,7 +115,8 @@ class Pool {
   // the first exception a band threw.
   void run(Job& job) {
     std::unique_lock<std::mutex> lock(mutex_);
-    grow(std::min<size_t>(job.bands, thread_setting()) - 1);
+    job.helpers_allowed = std::min<size_t>(job.bands, thread_setting()) - 1;
+    grow(job.helpers_allowed);
     try {
       queue_.push_back(&job);
     } catch (const std::bad_alloc&) {
@@ -160,21 +166,33 @@ class Pool {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       ++idle_;
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      Job* job = nullptr;
+      wake_.wait(lock, [this, &job] { return (job = open_job()) != nullptr || stopping_; });
       --idle_;
-      if (queue_.empty()) return;
-      run_next_band(*queue_.front(), lock);
+      if (job == nullptr) return;
+      ++job->helpers;
+      while (job->claimed < job->bands) run_next_band(*job, lock);
     }
+  }
+
+  // The oldest queued job with room for one more worker, or null.
+  Job* open_job() const {
+    for (Job* job : queue_) {
+      if (job->helpers < job->helpers_allowed) return job;
+    }
+    return nullptr;
   }
 
   // Claims the job's next band and runs it with the lock released. Called
   // with the lock held and a band left to claim. Whoever claims a band wakes
-  // up to two sleeping workers while bands are left, so the pool joins in
-  // as a tree: the caller pays for two wake-ups, not for one a worker.
+  // up to two sleeping workers while bands and places are left, so the pool
+  // joins in as a tree: the caller pays for two wake-ups, not for one a
+  // worker.
   void run_next_band(Job& job, std::unique_lock<std::mutex>& lock) {
     const size_t index = job.claimed++;
     if (job.claimed == job.bands) queue_.erase(std::find(queue_.begin(), queue_.end(), &job));
-    const size_t wakes = std::min({idle_, job.bands - job.claimed, size_t{2}});
+    const size_t wakes = std::min({idle_, job.bands - job.claimed,
+                                   job.helpers_allowed - job.helpers, size_t{2}});
     lock.unlock();
     for (size_t i = 0; i < wakes; ++i) wake_.notify_one();
     std::exception_ptr error;

@@ -1,7 +1,8 @@
 // The thread setting and the band runner: the count's rules and its start
 // from PIXOPS_THREADS, every item done exactly once whatever the thread
-// count, small jobs kept on the caller's thread, a band's exception brought
-// back to its caller, nested jobs, and several callers sharing the pool.
+// count, no job on more threads than the count set, small jobs kept on the
+// caller's thread, a band's exception brought back to its caller, nested
+// jobs, and several callers sharing the pool.
 //
 // Then every operation that splits its rows over the pool: at 2, 3 and 8
 // threads it gives the bytes of the one-thread run, at every depth, on odd
@@ -20,10 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -145,6 +150,43 @@ TEST(ThreadPool, BandsAreContiguousAndNeverBelowTheMinimumWork) {
     // Each item's band starts at an item whose band starts there: contiguous runs.
     for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(first_of[first_of[i]], first_of[i]) << i;
   }
+}
+
+namespace {
+
+// The distinct threads that ran bands of one job of slow bands, as many as
+// the thread count allows.
+size_t threads_running_bands() {
+  std::mutex mutex;
+  std::set<std::thread::id> ran;
+  for_each_band(
+      256, kMinBandWork,
+      [&](size_t, size_t) {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          ran.insert(std::this_thread::get_id());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      },
+      16);
+  return ran.size();
+}
+
+}  // namespace
+
+// The pool only grows, but a job takes no more threads than the count set
+// when it starts, whatever ran before.
+TEST(ThreadPool, AJobRunsOnAtMostTheThreadsSet) {
+  size_t most = 0;
+  for (unsigned n : {8u, 2u, 4u, 1u, 3u, 8u, 2u, 5u}) {
+    ThreadCount restore(n);
+    const size_t used = threads_running_bands();
+    EXPECT_LE(used, n) << "after set_threads(" << n << ")";
+    EXPECT_GE(used, 1u);
+    most = std::max(most, used);
+  }
+  // Slow bands leave the workers time to join: the pool did take part.
+  EXPECT_GT(most, 1u);
 }
 
 TEST(ThreadPool, ABandsExceptionReachesItsCallerAfterTheOtherBands) {

@@ -50,9 +50,10 @@ void discard_image(Fl_RGB_Image** image);
 
 // The number of threads the larger operations (resizing and its blurs,
 // convolution, the neighbourhood filter, free rotation, tone tables, flips
-// and turns, merges, alpha operations) split their rows over. 1, the default,
-// runs everything on the caller's thread; 0 means one thread per core; above
-// 256 counts as 256. The starting value comes from the environment variable
+// and turns, merges, alpha operations) split their rows over: a job runs on
+// at most that many threads, the caller's included, whatever ran before.
+// 1, the default, runs everything on the caller's thread; 0 means one thread
+// per core; above 256 counts as 256. The starting value comes from the environment variable
 // PIXOPS_THREADS (a decimal count, read once, at first use). Helper threads
 // are started on the first job that needs them, sleep between jobs and are
 // joined at exit. Several threads may call operations at once; each call
