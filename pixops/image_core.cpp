@@ -5,7 +5,12 @@
 #include "pixops/pixops.h"
 
 #include <climits>
+#include <cstdint>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace pixops {
 
@@ -45,7 +50,25 @@ bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes) {
   return true;
 }
 
-unsigned char* alloc_bytes(size_t count) { return new (std::nothrow) unsigned char[count]; }
+// Buffers from this size on ask for transparent huge pages where the system
+// gives them on request: a fresh 4K frame then costs a dozen page faults
+// instead of thousands, which took a third of a rotation's time.
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+constexpr size_t kHugePagesFrom = 2 * kHugePageBytes;
+
+unsigned char* alloc_bytes(size_t count) {
+  unsigned char* buffer = new (std::nothrow) unsigned char[count];
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (buffer != nullptr && count >= kHugePagesFrom) {
+    // The whole huge pages inside the buffer; refusal only costs speed.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(buffer);
+    const uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const uintptr_t end = (start + count) & ~(kHugePageBytes - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+#endif
+  return buffer;
+}
 
 unsigned char* alloc_pixels(size_t width, size_t height, size_t depth, size_t extra) {
   size_t bytes = 0;

@@ -35,7 +35,8 @@ bool usable(const Fl_RGB_Image* image);
 bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes);
 
 // A new[] buffer of `count` bytes, or null when memory runs out: the library
-// never lets an allocation failure out as an exception.
+// never lets an allocation failure out as an exception. On Linux a buffer of
+// several megabytes asks for transparent huge pages before it is touched.
 unsigned char* alloc_bytes(size_t count);
 
 // A new[] buffer for width x height x depth pixels plus `extra` bytes, or null

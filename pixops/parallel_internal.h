@@ -16,6 +16,7 @@
 #ifndef PIXOPS_PARALLEL_INTERNAL_H
 #define PIXOPS_PARALLEL_INTERNAL_H
 
+#include <atomic>
 #include <cstddef>
 
 namespace pixops::detail {
@@ -84,6 +85,29 @@ void for_each_item(size_t count, size_t item_work, const F& item) {
     const F local = item;
     for (size_t i = first; i < end; ++i) local(i);
   });
+}
+
+// Runs task(i) for every i in [0, count) on up to threads() threads, where
+// that pays, claimed one by one in index order: a thread that finishes a task
+// takes the lowest one nobody has taken, so a slow thread only does fewer of
+// them. Every task already claimed is running or done, so a task may wait
+// for the end of any task of a lower index. Each thread taking part calls
+// make_worker() once and runs its tasks through what that returns (so
+// scratch memory is made once a thread, not once a task); with one thread
+// the caller runs them all in order.
+template <typename MakeWorker>
+void for_each_task_in_order(size_t count, size_t task_work, const MakeWorker& make_worker) {
+  std::atomic<size_t> next{0};
+  auto loop = [&](size_t, size_t) {
+    auto worker = make_worker();
+    for (size_t i = next++; i < count; i = next++) worker(i);
+  };
+  const size_t threads = band_count(count, task_work, 1);
+  if (threads <= 1) {
+    if (count != 0) loop(0, count);
+    return;
+  }
+  run_bands(threads, threads, BandFunction(loop));
 }
 
 // Item `index` of `bands` bands over [0, count): its first item.

@@ -7,6 +7,8 @@
 // sample is still one sum in window order, so the bytes do not change.
 #include "pixops/resize_engine.h"
 
+#include "pixops/pixops.h"
+
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
 #include "lanes_internal.h"
@@ -17,11 +19,14 @@
 #include <FL/Fl_Image.H>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace pixops {
 
@@ -52,13 +57,18 @@ bool plan_windows(const GenericFilter* filter, unsigned destination_length,
   const double slots = 2.0 * std::ceil(plan->support) + 1.0;
   plan->size = slots < source ? static_cast<uint32_t>(slots) : source_length;
   plan->source_length = source_length;
+  plan->destination_length = destination_length;
   plan->inv = 1.0 / scale;
   plan->offset = 0.5 / scale - 0.5;
   return true;
 }
 
-void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window) {
-  const double center = static_cast<double>(i) * plan.inv + plan.offset;
+double window_center(const WindowPlan& plan, uint32_t i) {
+  return static_cast<double>(i) * plan.inv + plan.offset;
+}
+
+void window_bounds(const WindowPlan& plan, uint32_t i, int32_t* left_out, int32_t* right_out) {
+  const double center = window_center(plan, i);
   const double last = static_cast<double>(plan.source_length) - 1.0;
   // Limited to the source before the conversion, which keeps it defined.
   int32_t left = static_cast<int32_t>(std::max(std::floor(center - plan.support), 0.0));
@@ -70,6 +80,14 @@ void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window) {
       --right;
     }
   }
+  *left_out = left;
+  *right_out = right;
+}
+
+void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window) {
+  const double center = window_center(plan, i);
+  int32_t left = 0, right = 0;
+  window_bounds(plan, i, &left, &right);
   window->left = left;
   window->right = right;
   if (left > right) return;
@@ -90,27 +108,34 @@ void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window) {
   }
 }
 
-bool WindowSpan::build(const WindowPlan& plan, uint32_t first, uint32_t end) {
+bool WindowSpan::allocate(const WindowPlan& plan, uint32_t first, uint32_t end) {
   const uint32_t count = end - first;
   if (count == 0 || size_t(count) > SIZE_MAX / sizeof(double) / plan.size) return false;
   windows_.reset(new (std::nothrow) ResampleWindow[count]);
   weights_.reset(new (std::nothrow) double[size_t(count) * plan.size]());
   if (!windows_ || !weights_) return false;
   first_ = first;
+  for (uint32_t k = 0; k < count; ++k) windows_[k].weights = weights_.get() + size_t(k) * plan.size;
+  return true;
+}
+
+void WindowSpan::fill(const WindowPlan& plan, uint32_t first, uint32_t end) {
+  for (uint32_t i = first; i < end; ++i) fill_window(plan, i, &windows_[i - first_]);
+}
+
+bool WindowSpan::build(const WindowPlan& plan, uint32_t first, uint32_t end) {
+  if (!allocate(plan, first, end)) return false;
+  const uint32_t count = end - first;
   // Each window depends on its position alone, so the windows split over the
   // thread pool.
-  const size_t window_work = static_cast<size_t>(plan.size) * 256;
-  ResampleWindow* windows = windows_.get();
-  double* weights = weights_.get();
-  for_each_item(count, window_work, [&](size_t k) {
-    windows[k].weights = weights + k * plan.size;
-    fill_window(plan, first + static_cast<uint32_t>(k), &windows[k]);
+  for_each_band(count, window_work(plan), [&](size_t a, size_t b) {
+    fill(plan, first + static_cast<uint32_t>(a), first + static_cast<uint32_t>(b));
   });
   low_ = INT32_MAX;
   high_ = 0;
   for (uint32_t k = 0; k < count; ++k) {
-    low_ = std::min(low_, windows[k].left);
-    high_ = std::max(high_, windows[k].right);
+    low_ = std::min(low_, windows_[k].left);
+    high_ = std::max(high_, windows_[k].right);
   }
   if (high_ < low_) high_ = low_;
   return true;
@@ -128,6 +153,19 @@ ResampleWeights::ResampleWeights(const GenericFilter* filter, unsigned destinati
   windows = span.release_windows();
   window_size = plan.size;
   line_length = destination_length;
+}
+
+ResampleWeights::ResampleWeights(const detail::WindowPlan& plan)
+    : windows(nullptr), window_size(0), line_length(0) {
+  detail::WindowSpan span;
+  if (!span.allocate(plan, 0, plan.destination_length)) return;
+  windows = span.release_windows();
+  window_size = plan.size;
+  line_length = plan.destination_length;
+}
+
+void ResampleWeights::fill(const detail::WindowPlan& plan, uint32_t first, uint32_t end) {
+  for (uint32_t i = first; i < end; ++i) detail::fill_window(plan, i, &windows[i]);
 }
 
 // Every window's weights live in one block, the first window's.
@@ -344,115 +382,255 @@ bool built(const ResampleWeights& weights, unsigned destination_length) {
   return weights.line_length == destination_length;
 }
 
-// Two-pass resizes run band by band, so the intermediate image never exists
-// in full: far less fresh memory to touch, and what is touched is still in
-// cache. Every band computes exactly the intermediate rows and output rows
-// the whole-image passes would, in the same order of passes, so the bytes
-// are the same.
-constexpr size_t kBandBytes = 512 * 1024;
+// A two-pass resize is cut into small tasks of one pool job that the
+// threads claim in order (detail::for_each_task_in_order), so a slow thread
+// just does fewer of them. Every task computes exactly the intermediate rows
+// and output rows the whole-image passes would, in the same order of passes,
+// so the bytes are the same however the work is cut or shared.
 
-// A two-pass resize, made in runs of output rows; each of the thread pool's
-// bands has its own band buffer. Both passes' tables are built once and
-// shared.
-struct BandedResize {
-  BandedResize(const ResizeEngine& engine, Path path, const uint8_t* source,
-               unsigned source_width, unsigned source_height, unsigned depth,
-               uint8_t* destination, unsigned width, unsigned height)
+// Rows a task makes: enough for the vector passes to run at speed, few
+// enough that every thread of a large machine gets several tasks.
+constexpr size_t kTaskRows = 16;
+// Windows of a weight table filled by one task.
+constexpr uint32_t kTableTaskWindows = 64;
+
+// Whether a condition set by another task holds yet; false once the job has
+// failed, so no task waits for one that will not come.
+template <typename Ready>
+bool wait_until(const std::atomic<bool>& failed, Ready ready) {
+  while (!ready()) {
+    if (failed.load(std::memory_order_acquire)) return false;
+    std::this_thread::yield();
+  }
+  return !failed.load(std::memory_order_acquire);
+}
+
+// Widening: the vertical pass makes intermediate rows, the horizontal pass
+// turns each into the output row of the same index, so a task of output rows
+// needs nothing from another task; each thread has one buffer for them.
+struct Widening {
+  Widening(const ResizeEngine& engine, Path path, const uint8_t* source, unsigned source_width,
+           unsigned source_height, unsigned depth, uint8_t* destination, unsigned width,
+           unsigned height)
       : rows(engine.filter(), width, source_width),
         columns(engine.filter(), height, source_height),
         passes(engine, path, depth),
         source(source),
         source_width(source_width),
-        source_height(source_height),
         depth(depth),
         destination(destination),
         width(width),
         height(height) {}
 
-  // Whether both tables could be built.
   bool ready() const { return built(rows, width) && built(columns, height); }
 
-  // Bytes made times taps for one output row, a measure of its work.
-  size_t row_work() const {
-    const size_t made_rows = (static_cast<size_t>(source_height) + height - 1) / height;
-    const size_t made = static_cast<size_t>(width < source_width ? width : source_width) * depth;
-    const size_t out = static_cast<size_t>(width) * depth;
-    return (made_rows * made + out) * (rows.window_size + columns.window_size);
+  void run() const {
+    const size_t tasks = (height + kTaskRows - 1) / kTaskRows;
+    const size_t in_row = static_cast<size_t>(source_width) * depth;
+    const size_t out_row = static_cast<size_t>(width) * depth;
+    const size_t task_work = kTaskRows * (in_row + out_row) * (rows.window_size + columns.window_size);
+    detail::for_each_task_in_order(tasks, task_work, [this, in_row, out_row] {
+      std::shared_ptr<uint8_t[]> band(new uint8_t[kTaskRows * in_row]);
+      return [this, band, out_row](size_t task) {
+        const size_t first = task * kTaskRows;
+        const size_t last = std::min<size_t>(first + kTaskRows, height);
+        passes.vertical(columns, static_cast<uint32_t>(first), static_cast<uint32_t>(last), source,
+                        0, source_width, band.get());
+        passes.horizontal(rows, band.get(), last - first, source_width,
+                          destination + first * out_row, width);
+      };
+    });
   }
-
-  void widen(size_t begin, size_t end) const;
-  void narrow(size_t begin, size_t end) const;
 
   const ResampleWeights rows;
   const ResampleWeights columns;
   const PathPasses passes;
   const uint8_t* source;
   unsigned source_width;
-  unsigned source_height;
   unsigned depth;
   uint8_t* destination;
   unsigned width;
   unsigned height;
 };
 
-// Widening: the vertical pass makes a band of intermediate rows, the
-// horizontal pass turns them into output rows [begin, end).
-void BandedResize::widen(size_t begin, size_t end) const {
-  const size_t band_row = static_cast<size_t>(source_width) * depth;
-  const size_t out_row = static_cast<size_t>(width) * depth;
-  size_t band_rows = (kBandBytes / band_row) & ~size_t(3);
-  if (band_rows < 4) band_rows = 4;
-  std::unique_ptr<uint8_t[]> band(new uint8_t[band_rows * band_row]);
-  for (size_t first = begin; first < end;) {
-    const size_t last = end - first < band_rows ? end : first + band_rows;
-    passes.vertical(columns, static_cast<uint32_t>(first), static_cast<uint32_t>(last), source, 0,
-                    source_width, band.get());
-    passes.horizontal(rows, band.get(), last - first, source_width, destination + first * out_row,
-                      width);
-    first = last;
+// Narrowing: the horizontal pass makes every source row narrower into an
+// intermediate image, the vertical pass reads the rows its windows cover.
+// One job holds every task: filling the two weight tables, the horizontal
+// tasks (kTaskRows intermediate rows each) and the vertical tasks (output
+// rows). A horizontal task waits for the row table, a vertical task for the
+// column table and the horizontal tasks it reads; each intermediate row is
+// made once.
+class Narrowing {
+ public:
+  Narrowing(const ResizeEngine& engine, Path path, const uint8_t* source, unsigned source_width,
+            unsigned source_height, unsigned depth, uint8_t* destination, unsigned width,
+            unsigned height)
+      : passes_(engine, path, depth),
+        source_(source),
+        source_width_(source_width),
+        source_height_(source_height),
+        depth_(depth),
+        destination_(destination),
+        width_(width),
+        height_(height) {
+    planned_ = detail::plan_windows(engine.filter(), width, source_width, &across_) &&
+               detail::plan_windows(engine.filter(), height, source_height, &down_);
   }
-}
 
-// Narrowing: for a run of output rows, the band holds the intermediate rows
-// their windows cover; rows still needed by the next run are kept (moved to
-// the front), so each intermediate row is made once within [begin, end).
-void BandedResize::narrow(size_t begin, size_t end_row) const {
-  const uint32_t stop = static_cast<uint32_t>(end_row);
-  const size_t in_row = static_cast<size_t>(source_width) * depth;
-  const size_t band_row = static_cast<size_t>(width) * depth;
-  // One window always fits: no window is longer than window_size rows.
-  int64_t capacity = static_cast<int64_t>(kBandBytes / band_row);
-  if (capacity < columns.window_size) capacity = columns.window_size;
-  std::unique_ptr<uint8_t[]> band(new uint8_t[static_cast<size_t>(capacity) * band_row]);
-  int64_t held_first = 0, held_end = 0;  // intermediate rows [held_first, held_end) are held
-  for (uint32_t first = static_cast<uint32_t>(begin); first < stop;) {
-    int64_t low = columns.windows[first].left, high = columns.windows[first].right;
-    uint32_t end = first + 1;
-    for (; end < stop; ++end) {
-      const int64_t l = std::min<int64_t>(low, columns.windows[end].left);
-      const int64_t h = std::max<int64_t>(high, columns.windows[end].right);
-      if (h - l + 1 > capacity) break;
-      low = l;
-      high = h;
+  // False when a table or the intermediate image cannot be allocated.
+  bool run() {
+    if (!planned_) return false;
+    ResampleWeights rows(across_);
+    ResampleWeights columns(down_);
+    if (!built(rows, width_) || !built(columns, height_)) return false;
+    const size_t between_row = static_cast<size_t>(width_) * depth_;
+    std::unique_ptr<uint8_t[]> between(alloc_bytes(source_height_ * between_row));
+    if (!between) return false;
+    rows_ = &rows;
+    columns_ = &columns;
+    between_ = between.get();
+    for (int t = 0; t < 2; ++t) {
+      const uint32_t windows = t == 0 ? width_ : height_;
+      table_tasks_[t] = (windows + kTableTaskWindows - 1) / kTableTaskWindows;
     }
-    if (low >= held_first && low < held_end) {
-      std::memmove(band.get(), band.get() + (low - held_first) * band_row,
-                   (held_end - low) * band_row);
-    } else {
-      held_end = low;
-    }
-    held_first = low;
-    if (high >= held_end) {
-      const size_t count = static_cast<size_t>(high + 1 - held_end);
-      uint8_t* made = band.get() + (held_end - held_first) * band_row;
-      passes.horizontal(rows, source + held_end * in_row, count, source_width, made, width);
-      held_end = high + 1;
-    }
-    passes.vertical(columns, first, end, band.get(), static_cast<int32_t>(held_first), width,
-                    destination + first * band_row);
-    first = end;
+    horizontal_tasks_ = (source_height_ + kTaskRows - 1) / kTaskRows;
+    // Output rows per vertical task: about as many tasks as horizontal ones.
+    vertical_rows_ = static_cast<uint32_t>(std::max<size_t>(1, kTaskRows * height_ / source_height_));
+    const size_t vertical_tasks = (height_ + vertical_rows_ - 1) / vertical_rows_;
+    const size_t count = table_tasks_[0] + table_tasks_[1] + horizontal_tasks_ + vertical_tasks;
+    const size_t in_row = static_cast<size_t>(source_width_) * depth_;
+    const size_t task_work = kTaskRows * (in_row + between_row) * rows.window_size;
+    plan_tasks(detail::band_count(count, task_work, 1) <= 1);
+    made_.reset(new std::atomic<bool>[horizontal_tasks_]);
+    for (size_t k = 0; k < horizontal_tasks_; ++k) made_[k] = false;
+    detail::for_each_task_in_order(tasks_.size(), task_work, [this] {
+      return [this](size_t i) { run_task(tasks_[i]); };
+    });
+    return true;
   }
-}
+
+ private:
+  enum class Kind { fill_rows, fill_columns, horizontal, vertical };
+  struct Task {
+    Kind kind;
+    uint32_t first, end;  // windows, intermediate rows or output rows
+  };
+
+  // The tasks in the order they are claimed. On one thread each vertical
+  // task comes right after the last horizontal task it reads, while those
+  // rows are still in cache; on several, all horizontal tasks come first, so
+  // that a vertical task finds its rows made instead of waiting for them.
+  void plan_tasks(bool interleaved) {
+    const uint32_t tables[2] = {width_, height_};
+    const Kind fills[2] = {Kind::fill_rows, Kind::fill_columns};
+    for (int t = 0; t < 2; ++t) {
+      for (uint32_t first = 0; first < tables[t]; first += kTableTaskWindows) {
+        tasks_.push_back({fills[t], first, std::min(first + kTableTaskWindows, tables[t])});
+      }
+    }
+    uint32_t made = 0;  // intermediate rows whose horizontal task is placed
+    const auto place_horizontal_up_to = [this, &made](uint32_t needed) {
+      while (made < needed) {
+        const uint32_t next = std::min<uint32_t>(made + kTaskRows, source_height_);
+        tasks_.push_back({Kind::horizontal, made, next});
+        made = next;
+      }
+    };
+    if (!interleaved) place_horizontal_up_to(static_cast<uint32_t>(source_height_));
+    for (uint32_t first = 0; first < height_; first += vertical_rows_) {
+      const uint32_t end = std::min(first + vertical_rows_, height_);
+      place_horizontal_up_to(static_cast<uint32_t>(highest_row(first, end)) + 1);
+      tasks_.push_back({Kind::vertical, first, end});
+    }
+    place_horizontal_up_to(static_cast<uint32_t>(source_height_));
+  }
+
+  // The last intermediate row output rows [first, end) may read.
+  int32_t highest_row(uint32_t first, uint32_t end) const {
+    int32_t high = 0;
+    for (uint32_t i = first; i < end; ++i) {
+      int32_t left = 0, right = 0;
+      detail::window_bounds(down_, i, &left, &right);
+      high = std::max(high, right);
+    }
+    return high;
+  }
+  int32_t lowest_row(uint32_t first, uint32_t end) const {
+    int32_t low = INT32_MAX;
+    for (uint32_t i = first; i < end; ++i) {
+      int32_t left = 0, right = 0;
+      detail::window_bounds(down_, i, &left, &right);
+      low = std::min(low, left);
+    }
+    return std::max(low, 0);
+  }
+
+  void run_task(const Task& task) {
+    try {
+      run_task_checked(task);
+    } catch (...) {
+      failed_ = true;
+      throw;
+    }
+  }
+
+  void run_task_checked(const Task& task) {
+    const size_t between_row = static_cast<size_t>(width_) * depth_;
+    switch (task.kind) {
+      case Kind::fill_rows:
+        rows_->fill(across_, task.first, task.end);
+        ++tables_filled_[0];
+        break;
+      case Kind::fill_columns:
+        columns_->fill(down_, task.first, task.end);
+        ++tables_filled_[1];
+        break;
+      case Kind::horizontal: {
+        if (!wait_until(failed_, [this] { return tables_filled_[0] == table_tasks_[0]; })) return;
+        const size_t in_row = static_cast<size_t>(source_width_) * depth_;
+        passes_.horizontal(*rows_, source_ + task.first * in_row, task.end - task.first,
+                           source_width_, between_ + task.first * between_row, width_);
+        made_[task.first / kTaskRows].store(true, std::memory_order_release);
+        break;
+      }
+      case Kind::vertical: {
+        const size_t low = static_cast<size_t>(lowest_row(task.first, task.end)) / kTaskRows;
+        const size_t high = static_cast<size_t>(highest_row(task.first, task.end)) / kTaskRows;
+        const bool ready = wait_until(failed_, [this, low, high] {
+          if (tables_filled_[1] != table_tasks_[1]) return false;
+          for (size_t k = low; k <= high; ++k) {
+            if (!made_[k].load(std::memory_order_acquire)) return false;
+          }
+          return true;
+        });
+        if (!ready) return;
+        passes_.vertical(*columns_, task.first, task.end, between_, 0, width_,
+                         destination_ + task.first * between_row);
+        break;
+      }
+    }
+  }
+
+  const PathPasses passes_;
+  const uint8_t* source_;
+  size_t source_width_, source_height_;
+  unsigned depth_;
+  uint8_t* destination_;
+  unsigned width_, height_;
+  detail::WindowPlan across_{}, down_{};
+  bool planned_ = false;
+
+  ResampleWeights* rows_ = nullptr;
+  ResampleWeights* columns_ = nullptr;
+  uint8_t* between_ = nullptr;
+  std::vector<Task> tasks_;
+  size_t table_tasks_[2] = {0, 0};
+  size_t horizontal_tasks_ = 0;
+  uint32_t vertical_rows_ = 1;
+  std::atomic<size_t> tables_filled_[2] = {{0}, {0}};
+  std::unique_ptr<std::atomic<bool>[]> made_;
+  std::atomic<bool> failed_{false};
+};
 
 // resize_on_path after its acceptance rule: null when a table, a buffer or
 // the result cannot be allocated.
@@ -475,26 +653,15 @@ Fl_RGB_Image* resize_checked(const ResizeEngine& engine, Path path, const Fl_RGB
   if (width != source_width && height == source_height) {
     done = detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
                                            result.get(), width);
-  } else if (width != source_width) {
-    const BandedResize resize(engine, path, in, source_width, source_height, depth, result.get(),
-                              width, height);
-    // A narrowing band also makes the intermediate rows its first output
-    // rows share with the band before, so those bands are cut coarser.
-    const bool widening = width > source_width;
-    const size_t bands_per_thread = widening ? detail::kBandsPerThread : 2;
+  } else if (width > source_width) {
+    const Widening resize(engine, path, in, source_width, source_height, depth, result.get(), width,
+                          height);
     done = resize.ready();
-    if (done) {
-      for_each_band(
-          height, resize.row_work(),
-          [&resize, widening](size_t first, size_t end) {
-            if (widening) {
-              resize.widen(first, end);
-            } else {
-              resize.narrow(first, end);
-            }
-          },
-          bands_per_thread);
-    }
+    if (done) resize.run();
+  } else if (width != source_width) {
+    Narrowing resize(engine, path, in, source_width, source_height, depth, result.get(), width,
+                     height);
+    done = resize.run();
   } else {
     done = detail::vertical_pass_on_path(engine, path, in, source_width, source_height, depth,
                                          result.get(), height);

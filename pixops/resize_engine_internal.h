@@ -14,6 +14,10 @@
 
 namespace pixops {
 
+namespace detail {
+struct WindowPlan;
+}
+
 // The contributing source run of one output position.
 struct ResampleWindow {
   double* weights;  // weight k belongs to source index left + k
@@ -36,6 +40,12 @@ class ResampleWeights {
   ~ResampleWeights();
   ResampleWeights(const ResampleWeights&) = delete;
   ResampleWeights& operator=(const ResampleWeights&) = delete;
+
+  // A table for the plan whose windows hold zero weights until fill() fills
+  // them; empty when it cannot be allocated.
+  explicit ResampleWeights(const detail::WindowPlan& plan);
+  // Fills windows [first, end) as the first constructor does.
+  void fill(const detail::WindowPlan& plan, uint32_t first, uint32_t end);
 
   // windows[i].weights[k], or 0.0 outside the table.
   double weight(unsigned i, unsigned k) const;
@@ -61,6 +71,7 @@ struct WindowPlan {
   double support, f, inv, offset;
   uint32_t size;
   uint32_t source_length;
+  uint32_t destination_length;
 };
 
 // The plan of a pass from source_length to destination_length; false for
@@ -71,11 +82,22 @@ bool plan_windows(const GenericFilter* filter, unsigned destination_length,
 // Window i of the plan into `window`, whose weights hold plan.size zeros.
 void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window);
 
+// The first and last source index of window i before fill_window drops its
+// trailing zero weights: the filled window lies within them.
+void window_bounds(const WindowPlan& plan, uint32_t i, int32_t* left, int32_t* right);
+
+// Work of filling one window, in the thread pool's units.
+inline size_t window_work(const WindowPlan& plan) { return static_cast<size_t>(plan.size) * 256; }
+
 // Windows [first, end) of a plan, their weights in one block.
 class WindowSpan {
  public:
   // False when the windows cannot be allocated.
   bool build(const WindowPlan& plan, uint32_t first, uint32_t end);
+  // build in two steps: room for windows [first, end) with zero weights,
+  // then windows [first, end) of those filled (low() and high() stay 0).
+  bool allocate(const WindowPlan& plan, uint32_t first, uint32_t end);
+  void fill(const WindowPlan& plan, uint32_t first, uint32_t end);
   const ResampleWindow& operator[](uint32_t i) const { return windows_[i - first_]; }
   // The lowest left and the highest right of the windows.
   int32_t low() const { return low_; }
