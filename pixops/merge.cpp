@@ -8,7 +8,9 @@
 // folded back as (R + G + B) / 3. Source and destination rectangles are
 // clipped against each other, so (x, y) may be negative or far outside, and
 // only the covered rectangle is visited (and, for grey, copied).
-// Every pixel is blended on its own, so the rows split over the thread pool.
+// Every pixel is blended on its own, so the rows split over the thread pool;
+// the over-merge of RGBA onto RGBA (also a grey+alpha canvas's copy) has a
+// vector path, compared byte for byte with the scalar blend.
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
 #include "merge_blend_internal.h"
@@ -162,6 +164,16 @@ unsigned char* transparent_rgba(size_t width, size_t height) {
   return buffer;
 }
 
+// Whether the buffer and the source's pixels share bytes: then the blend
+// must read each source pixel after the canvas pixels before it are written,
+// one pixel at a time.
+bool shares_bytes(const unsigned char* buffer, size_t width, size_t height, size_t depth,
+                  const Fl_RGB_Image* source) {
+  const unsigned char* pixels = detail::pixels(source);
+  const size_t source_bytes = detail::image_bytes(source);
+  return pixels < buffer + width * height * depth && buffer < pixels + source_bytes;
+}
+
 // Shared front of both buffer blends: the acceptance rule, then the covered
 // rectangle of canvas and source. False for refused arguments; true with an
 // empty cover (nothing opened or allocated) when the source covers nothing.
@@ -200,6 +212,19 @@ void fold_rgba_to_grey_alpha_on_path(Path path, const unsigned char* rgba, unsig
                          nullptr)(rgba, out, count);
 }
 
+void over_rgba_scalar(unsigned char* canvas, const unsigned char* source, size_t count,
+                      float opacity) {
+  for (size_t i = 0; i < count; ++i) {
+    blend_over(canvas + i * 4, source + i * 4, opacity, true, true);
+  }
+}
+
+void over_rgba_on_path(Path path, unsigned char* canvas, const unsigned char* source,
+                       size_t count, float opacity) {
+  implementation_on_path(path, over_rgba_scalar, nullptr, over_rgba_avx2)(canvas, source, count,
+                                                                          opacity);
+}
+
 }  // namespace detail
 
 bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned target_depth,
@@ -228,9 +253,19 @@ bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, u
   const float op = limit_opacity(opacity);
   const bool canvas_alpha = canvas.depth() == 4;
   const bool source_alpha = working.depth() == 4;
-  blend_covered(canvas, working, cover, [=](unsigned char* c, const unsigned char* s) {
-    detail::blend_over(c, s, op, canvas_alpha, source_alpha);
-  });
+  if (canvas_alpha && source_alpha && !shares_bytes(buffer, width, height, depth, source)) {
+    // RGBA over RGBA, row by row on the widest path.
+    const detail::Path path = detail::active_path();
+    const size_t span = cover.width();
+    detail::for_each_item(cover.height(), span * (4 + 4) * 4,
+                          [&canvas, &working, path, span, op](size_t r) {
+                            detail::over_rgba_on_path(path, canvas.row(r), working.row(r), span, op);
+                          });
+  } else {
+    blend_covered(canvas, working, cover, [=](unsigned char* c, const unsigned char* s) {
+      detail::blend_over(c, s, op, canvas_alpha, source_alpha);
+    });
+  }
   canvas.fold_back();
   return true;
 }

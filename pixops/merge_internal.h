@@ -1,6 +1,8 @@
-// Folding an RGBA working canvas back into a grey+alpha buffer: grey becomes
-// (R + G + B) / 3 (integer division), alpha is copied. The SSE4.1 path folds
-// sixteen pixels at a time and gives exactly the scalar path's bytes.
+// The merges' vector paths, each giving exactly the scalar path's bytes:
+// folding an RGBA working canvas back into a grey+alpha buffer (grey becomes
+// (R + G + B) / 3, integer division, alpha is copied; SSE4.1, sixteen pixels
+// at a time) and the over-blend of RGBA pixels onto RGBA pixels (AVX2, eight
+// at a time).
 #ifndef PIXOPS_MERGE_INTERNAL_H
 #define PIXOPS_MERGE_INTERNAL_H
 
@@ -16,6 +18,16 @@ void fold_rgba_to_grey_alpha_scalar(const unsigned char* rgba, unsigned char* ou
 void fold_rgba_to_grey_alpha_sse41(const unsigned char* rgba, unsigned char* out, size_t count);
 void fold_rgba_to_grey_alpha_on_path(Path path, const unsigned char* rgba, unsigned char* out,
                                      size_t count);
+
+// Over-blends `count` RGBA source pixels onto as many RGBA canvas pixels,
+// with the opacity already limited to 0..1: merge_over_buffer's blend. The
+// buffers do not overlap.
+void over_rgba_scalar(unsigned char* canvas, const unsigned char* source, size_t count,
+                      float opacity);
+void over_rgba_avx2(unsigned char* canvas, const unsigned char* source, size_t count,
+                    float opacity);
+void over_rgba_on_path(Path path, unsigned char* canvas, const unsigned char* source,
+                       size_t count, float opacity);
 
 }  // namespace pixops::detail
 

@@ -359,3 +359,28 @@ TEST(FoldBack, GreyAlphaMergeMatchesTheRgbaBlendFolded) {
   EXPECT_EQ(merged, expected);
   EXPECT_NE(merged, grey_alpha);
 }
+
+TEST(OverBlend, VectorPathsMatchScalar) {
+  // Every pair of canvas and source alpha, over scrambled colours, and five
+  // pixels more so that the count is no multiple of a vector.
+  const size_t count = 256 * 256 + 5;
+  Bytes canvas = pattern_bytes(count * 4, 21);
+  const Bytes colours = pattern_bytes(count * 4, 22);
+  Bytes source = colours;
+  for (size_t i = 0; i < 256 * 256; ++i) {
+    canvas[i * 4 + 3] = static_cast<unsigned char>(i);
+    source[i * 4 + 3] = static_cast<unsigned char>(i >> 8);
+  }
+  // Opaque, partial, none, and so little that the result's alpha has no
+  // finite reciprocal.
+  for (float opacity : {1.0f, 0.5f, 0.3f, 0.0f, 1e-38f, 1e-45f}) {
+    Bytes scalar = canvas;
+    detail::over_rgba_on_path(detail::Path::scalar, scalar.data(), source.data(), count, opacity);
+    EXPECT_NE(scalar, canvas);
+    for (detail::Path path : runnable_vector_paths()) {
+      Bytes vector = canvas;
+      detail::over_rgba_on_path(path, vector.data(), source.data(), count, opacity);
+      EXPECT_EQ(vector, scalar) << detail::path_name(path) << ", opacity " << opacity;
+    }
+  }
+}
