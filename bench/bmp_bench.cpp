@@ -1,6 +1,10 @@
 // Decoding a 3840 x 2160 24-bit BMP held in memory, bottom-up rows: pixops
-// against stb_image and Pillow, each returning an RGB buffer it owns. The
-// 32-bit and RLE8 variants show the other common paths of the reader.
+// (at one thread and at every core) against a memcpy of the pixel bytes (the
+// bound any decoder has: into a buffer already in use, and into a fresh one
+// as a decoder must return), OpenCV's decode followed by its BGR to RGB
+// conversion (OpenCV keeps BGR; one thread and its default), stb_image and
+// Pillow, each returning an RGB buffer it owns. The 32-bit and RLE8 variants
+// show the other common paths of the reader.
 #include <FL/Fl_Image.H>
 #include <benchmark/benchmark.h>
 
@@ -11,8 +15,15 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "frames.h"
@@ -97,8 +108,12 @@ const std::vector<unsigned char>& file(int kind) {
 
 const char* const kKinds[] = {"rgb24", "rgba32", "rle8"};
 
+// Threads of a run: 1, or 0 for every core (the library's default for peers).
+const char* threads_label(int64_t threads) { return threads == 1 ? "1 thread" : "all cores"; }
+
 void BM_pixops_decode_bmp(benchmark::State& state) {
   const std::vector<unsigned char>& data = file(static_cast<int>(state.range(0)));
+  pixops::set_threads(static_cast<unsigned>(state.range(1)));
   for (auto _ : state) {
     Fl_RGB_Image* image = pixops::decode_bmp(data.data(), static_cast<uint32_t>(data.size()));
     if (image == nullptr) {
@@ -108,10 +123,65 @@ void BM_pixops_decode_bmp(benchmark::State& state) {
     benchmark::DoNotOptimize(image->data()[0]);
     delete image;
   }
+  pixops::set_threads(1);
+  state.SetLabel(std::string(kKinds[state.range(0)]) + ", " + threads_label(state.range(1)));
+  state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
+}
+BENCHMARK(BM_pixops_decode_bmp)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"kind", "threads"})
+    ->Unit(benchmark::kMillisecond);
+
+// The file's pixel bytes copied, into a buffer already written once (fresh=0)
+// or into a new one each time (fresh=1).
+void BM_memcpy_pixels(benchmark::State& state) {
+  const std::vector<unsigned char>& data = file(static_cast<int>(state.range(0)));
+  const size_t offset = data[10] | data[11] << 8;
+  const size_t bytes = data.size() - offset;
+  std::vector<unsigned char> warm(bytes, 1);
+  for (auto _ : state) {
+    if (state.range(1) != 0) {
+      std::unique_ptr<unsigned char[]> fresh(new unsigned char[bytes]);
+      std::memcpy(fresh.get(), data.data() + offset, bytes);
+      benchmark::DoNotOptimize(fresh.get());
+    } else {
+      std::memcpy(warm.data(), data.data() + offset, bytes);
+      benchmark::DoNotOptimize(warm.data());
+    }
+  }
   state.SetLabel(kKinds[state.range(0)]);
   state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
 }
-BENCHMARK(BM_pixops_decode_bmp)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_memcpy_pixels)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"kind", "fresh"})
+    ->Unit(benchmark::kMillisecond);
+
+// cv::imdecode keeps BGR(A): the conversion to RGB(A) is part of the work.
+void BM_opencv_decode_then_rgb(benchmark::State& state) {
+  const std::vector<unsigned char>& data = file(static_cast<int>(state.range(0)));
+  const cv::Mat encoded(1, static_cast<int>(data.size()), CV_8U,
+                        const_cast<unsigned char*>(data.data()));
+  const int to_rgb = state.range(0) == 1 ? cv::COLOR_BGRA2RGBA : cv::COLOR_BGR2RGB;
+  cv::setNumThreads(state.range(1) == 1 ? 0 : -1);
+  for (auto _ : state) {
+    const cv::Mat decoded = cv::imdecode(encoded, cv::IMREAD_UNCHANGED);
+    if (decoded.empty()) {
+      state.SkipWithError("imdecode failed");
+      return;
+    }
+    cv::Mat rgb;
+    cv::cvtColor(decoded, rgb, to_rgb);
+    benchmark::DoNotOptimize(rgb.data);
+  }
+  cv::setNumThreads(0);
+  state.SetLabel(std::string(kKinds[state.range(0)]) + ", " + threads_label(state.range(1)));
+  state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
+}
+BENCHMARK(BM_opencv_decode_then_rgb)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"kind", "threads"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_stb_image(benchmark::State& state) {
   const std::vector<unsigned char>& data = file(static_cast<int>(state.range(0)));

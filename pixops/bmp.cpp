@@ -15,8 +15,7 @@
 // - a zero width or height, a negative width, and a bit depth other than
 //   1, 4, 8, 16, 24 or 32 (its rows cannot be decoded);
 // - more than 2^28 pixels (the largest image is then 1 GiB at depth 4).
-// Everything else gives an image. The buffer is cleared before decoding, so
-// no pixel is ever left uninitialised:
+// Everything else gives an image, and no pixel is ever left uninitialised:
 // - data that end early (palette, rows, RLE stream or mask) give the image
 //   decoded so far; missing palette entries are black, missing pixels are 0
 //   and missing mask bits give alpha 0;
@@ -35,7 +34,10 @@
 // - The red mask of a 16-bit image is read at offset 54 inside info headers
 //   of 52 bytes or more, right after a 40-byte header with bit-field
 //   compression, and otherwise from the word after the palette.
+#include "bmp_internal.h"
+#include "cpu_features_internal.h"
 #include "image_core_internal.h"
+#include "parallel_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>
@@ -222,6 +224,10 @@ void decode_row(const RowFormat& f, const Palette& pal, const unsigned char* src
       }
       break;
     case 24:
+      if (d == 3) {
+        detail::bgr_to_rgb_on_path(detail::active_path(), src, dst, n);
+        break;
+      }
       for (uint32_t x = 0; x < n; ++x, dst += d, src += 3) {
         dst[0] = src[2];
         dst[1] = src[1];
@@ -229,12 +235,7 @@ void decode_row(const RowFormat& f, const Palette& pal, const unsigned char* src
       }
       break;
     case 32:
-      for (uint32_t x = 0; x < n; ++x, dst += d, src += 4) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-        dst[3] = src[3];
-      }
+      detail::bgra_to_rgba_on_path(detail::active_path(), src, dst, n);
       break;
     default:
       break;
@@ -258,13 +259,22 @@ struct Rows {
   }
 };
 
+// Rows are decoded on their own, so they split over the thread pool. The
+// pixels of rows the data do not hold in full are cleared.
 uint64_t decode_plain(const Input& in, uint64_t pos, const RowFormat& f, const Palette& pal,
                       const Rows& rows) {
-  for (uint32_t i = 0; i < rows.h && pos < in.size(); ++i, pos += f.row_bytes) {
-    const uint32_t n = pixels_held(f.bits, std::min(in.left(pos), f.row_bytes), rows.w);
-    decode_row(f, pal, in.at(pos), n, rows.row(i), rows.d);
-  }
-  return pos;
+  const size_t row_work = size_t(2) * rows.w * rows.d;
+  detail::for_each_band(rows.h, row_work, [&](size_t first, size_t end) {
+    for (size_t i = first; i < end; ++i) {
+      const uint64_t at = pos + i * f.row_bytes;
+      const uint32_t n =
+          at < in.size() ? pixels_held(f.bits, std::min(in.left(at), f.row_bytes), rows.w) : 0;
+      unsigned char* row = rows.row(i);
+      if (n > 0) decode_row(f, pal, in.at(at), n, row, rows.d);
+      std::memset(row + size_t(n) * rows.d, 0, size_t(rows.w - n) * rows.d);
+    }
+  });
+  return pos + uint64_t(rows.h) * f.row_bytes;
 }
 
 // Mask rows follow the colour rows, bottom-up: a set bit is transparent.
@@ -336,6 +346,39 @@ void decode_rle(const Input& in, uint64_t pos, bool four_bit, const Palette& pal
 
 }  // namespace
 
+namespace detail {
+
+void bgr_to_rgb_scalar(const unsigned char* source, unsigned char* out, size_t count) {
+  for (size_t x = 0; x < count; ++x, out += 3, source += 3) {
+    out[0] = source[2];
+    out[1] = source[1];
+    out[2] = source[0];
+  }
+}
+
+void bgr_to_rgb_on_path(Path path, const unsigned char* source, unsigned char* out,
+                        size_t count) {
+  implementation_on_path(path, bgr_to_rgb_scalar, bgr_to_rgb_sse41, bgr_to_rgb_sse41)(source, out,
+                                                                                   count);
+}
+
+void bgra_to_rgba_scalar(const unsigned char* source, unsigned char* out, size_t count) {
+  for (size_t x = 0; x < count; ++x, out += 4, source += 4) {
+    out[0] = source[2];
+    out[1] = source[1];
+    out[2] = source[0];
+    out[3] = source[3];
+  }
+}
+
+void bgra_to_rgba_on_path(Path path, const unsigned char* source, unsigned char* out,
+                          size_t count) {
+  implementation_on_path(path, bgra_to_rgba_scalar, bgra_to_rgba_sse41, bgra_to_rgba_sse41)(
+      source, out, count);
+}
+
+}  // namespace detail
+
 Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size) {
   if (data == nullptr || size <= 32 || data[0] != 'B' || data[1] != 'M') return nullptr;
   const Input in(data, size);
@@ -367,7 +410,6 @@ Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size) {
   } else if (h.bits == 4 && h.compression == kRle4) {
     decode_rle(in, pos, true, pal, rows);
   } else {
-    std::memset(buffer, 0, static_cast<size_t>(rows.w) * rows.h * d);
     pos = decode_plain(in, pos, format, pal, rows);
     if (mask) decode_mask(in, pos, rows);
   }

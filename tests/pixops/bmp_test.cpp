@@ -1,7 +1,12 @@
 // decode_bmp on small hand-built files: header variants, every bit depth,
-// palettes, masks, RLE and what is refused or cut short.
+// palettes, masks, RLE and what is refused or cut short; the row swaps on
+// every vector path and the decode at every thread count.
 #include "bmp_exact_input.h"
+#include "bmp_internal.h"
+#include "cpu_features_internal.h"
+#include "parallel_internal.h"
 #include "pixops/pixops.h"
+#include "support/vector_paths.h"
 
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
@@ -561,4 +566,67 @@ TEST(DecodeBmp, EveryPrefixOfAFileDecodesWithinItsBytes) {
       ASSERT_EQ(part.d, whole.d);
     }
   }
+}
+
+// ---- Speed paths ------------------------------------------------------------------
+
+TEST(DecodeBmp, RowSwapsOnEveryPathMatchScalar) {
+  struct Swap {
+    const char* name;
+    unsigned depth;
+    void (*on_path)(pixops::detail::Path, const unsigned char*, unsigned char*, size_t);
+  };
+  const Swap swaps[] = {{"24-bit", 3, pixops::detail::bgr_to_rgb_on_path},
+                        {"32-bit", 4, pixops::detail::bgra_to_rgba_on_path}};
+  for (const Swap& swap : swaps) {
+    for (size_t count : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 17u, 33u, 1001u}) {
+      Bytes source(count * swap.depth);
+      for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<unsigned char>(i * 37 + 11);
+      // Bytes past the pixels must stay as they were.
+      Bytes scalar(source.size() + 16, 0xEE);
+      swap.on_path(pixops::detail::Path::scalar, source.data(), scalar.data(), count);
+      for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(scalar[i * swap.depth], source[i * swap.depth + 2]);
+        EXPECT_EQ(scalar[i * swap.depth + 2], source[i * swap.depth]);
+      }
+      EXPECT_EQ(Bytes(scalar.end() - 16, scalar.end()), Bytes(16, 0xEE));
+      for (pixops::detail::Path path : test_images::runnable_vector_paths()) {
+        Bytes vector(source.size() + 16, 0xEE);
+        swap.on_path(path, source.data(), vector.data(), count);
+        EXPECT_EQ(vector, scalar) << swap.name << ", " << count << " pixels, "
+                                  << pixops::detail::path_name(path);
+      }
+    }
+  }
+}
+
+TEST(DecodeBmp, EveryThreadCountGivesTheSameImage) {
+  // Rows in both orders, padded and not, whole and cut inside a row.
+  const unsigned saved = pixops::threads();
+  pixops::detail::set_min_band_work(1);
+  for (unsigned bits : {24u, 32u}) {
+    for (int32_t height : {157, -157}) {
+      Bmp bmp = rgb24(301, height, {});
+      bmp.bits = bits;
+      const size_t row = (301 * bits / 8 + 3) & ~size_t(3);
+      for (size_t i = 0; i < row * 157; ++i) bmp.pixels.push_back(static_cast<unsigned char>(i * 7 + i / 999));
+      const Bytes whole = bmp.build();
+      for (const Bytes& file : {whole, Bytes(whole.begin(), whole.begin() + whole.size() * 2 / 3)}) {
+        pixops::set_threads(1);
+        const Decoded one = decode(file);
+        ASSERT_TRUE(one.image);
+        const Bytes expected(one.px, one.px + size_t(one.w) * one.h * one.d);
+        for (unsigned n : {2u, 3u, 8u}) {
+          pixops::set_threads(n);
+          const Decoded many = decode(file);
+          ASSERT_TRUE(many.image);
+          EXPECT_EQ(Bytes(many.px, many.px + expected.size()), expected)
+              << bits << "-bit, height " << height << ", " << file.size() << " bytes, " << n
+              << " threads";
+        }
+      }
+    }
+  }
+  pixops::set_threads(saved);
+  pixops::detail::set_min_band_work(0);
 }
