@@ -1,14 +1,9 @@
-// pixops with its thread pool next to libvips and OpenCV, in three tables:
+// pixops with its thread pool next to libvips and OpenCV, in two tables:
 //
 // 1. Every case at one thread and at every core: pixops (set_threads 1 and
 //    0) against libvips and OpenCV at one thread and at their default thread
 //    counts, with the ratios of ours to theirs (below 1: ours is faster).
-// 2. pixops's scaling over 1, 2, 4, 8 and all cores for the Lanczos
-//    downscale, the rotation and the convolution: speed-up over one thread,
-//    efficiency (speed-up / threads), next to a memcpy of the 4K frame split
-//    the same way (the bound memory bandwidth sets) and to arithmetic alone
-//    split the same way (the cores a busy machine actually grants).
-// 3. Small images at one thread and at every core, with the band threshold
+// 2. Small images at one thread and at every core, with the band threshold
 //    taken away and as shipped: where handing rows to other threads starts
 //    to pay, and that the threshold keeps smaller jobs on the caller.
 //
@@ -16,6 +11,13 @@
 // hit them alike; every figure is a median in milliseconds. The machine's
 // load average is printed before and after: other work on it skews the
 // many-thread figures most.
+//
+// `threads_bench scaling THREADS [rounds]` instead times pixops's scaling
+// tasks (the resizes, the blur, the rotation and the convolution, next to a
+// memcpy of the 4K frame and arithmetic alone, each split over the pool: the
+// bound memory bandwidth sets and the cores a busy machine actually grants)
+// under one thread count for the whole process; tools/bench.sh runs one such
+// process per count and makes the scaling table and its plot.
 //
 // Usage: threads_bench [rounds]   (default 9)
 #include "cpu_features_internal.h"
@@ -284,14 +286,7 @@ void peers_table(int rounds) {
   }
 }
 
-// ---- table 2: scaling ------------------------------------------------------------
-
-std::vector<unsigned> thread_counts() {
-  std::vector<unsigned> counts = {1, 2, 4, 8, cores()};
-  std::sort(counts.begin(), counts.end());
-  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
-  return counts;
-}
+// ---- the scaling run: one thread count a process ----------------------------------
 
 // The frame's bytes copied into an existing buffer, split in bands over the
 // pool like an operation's rows.
@@ -322,47 +317,45 @@ Run banded_arithmetic(std::vector<double>& results) {
   };
 }
 
-void scaling_table(int rounds) {
+// One process's part of the scaling table: every task under one thread
+// count set once at the start, as a program would, in rounds; a line "task
+// name<TAB>median ms" each. tools/bench.sh runs one process per count, the
+// counts in turn, and makes the table and its plot from these lines.
+void scaling_run(unsigned threads, int rounds) {
+  pixops::set_threads(threads);
   const std::unique_ptr<Picture> frame = frame_rgb();
+  const Picture small(960, 540, 3);
   std::vector<unsigned char> target(frame->bytes.size(), 1);
   std::vector<double> results(600);
   const resize_cases::Case& lanczos = resize_cases::kCases[0];
-  const Run tasks[] = {resize_cases::ours(&frame->image, lanczos), rotate_pixops(*frame),
-                       convolve_pixops(*frame), banded_memcpy(*frame, target),
-                       banded_arithmetic(results)};
-  const std::vector<unsigned> counts = thread_counts();
-  std::vector<Contender> contenders;
-  for (unsigned n : counts) {
-    for (const Run& task : tasks) contenders.push_back({pixops_threads(n), task});
+  const resize_cases::Case& bicubic = resize_cases::kCases[1];
+  const resize_cases::Case& bilinear = resize_cases::kCases[2];
+  const resize_cases::Case& up = resize_cases::kCases[6];
+  const struct {
+    const char* name;
+    Run run;
+  } tasks[] = {
+      {"Lanczos-3 down", resize_cases::ours(&frame->image, lanczos)},
+      {"bicubic down", resize_cases::ours(&frame->image, bicubic)},
+      {"bilinear down", resize_cases::ours(&frame->image, bilinear)},
+      {"Lanczos-3 up", resize_cases::ours(&small.image, up)},
+      {"resample blur 4", [&frame] { drop(pixops::resample_blur(&frame->image, 4)); }},
+      {"30 deg rotation", rotate_pixops(*frame)},
+      {"3x3 convolution", convolve_pixops(*frame)},
+      {"memcpy of the frame", banded_memcpy(*frame, target)},
+      {"arithmetic alone", banded_arithmetic(results)},
+  };
+  std::vector<std::vector<double>> times(sizeof tasks / sizeof tasks[0]);
+  for (const auto& task : tasks) task.run();
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t t = 0; t < times.size(); ++t) times[t].push_back(timing::milliseconds(tasks[t].run));
   }
-  const std::vector<double> m = medians(contenders, rounds);
-  const size_t per_count = sizeof tasks / sizeof tasks[0];
-  const double gigabytes = 2.0 * static_cast<double>(frame->bytes.size()) / 1e9;
-  std::printf("\nScaling: ms, speed-up over 1 thread, efficiency (speed-up / threads)\n");
-  std::printf("%7s | %-22s | %-22s | %-22s | %-22s | %-22s\n", "threads", "Lanczos-3 4K->1080p",
-              "30 deg rotation", "3x3 convolution", "memcpy 4K frame, GB/s", "arithmetic only");
-  for (size_t k = 0; k < counts.size(); ++k) {
-    std::printf("%7u", counts[k]);
-    for (size_t t = 0; t < per_count; ++t) {
-      const double ms = m[k * per_count + t];
-      const double speedup = m[t] / ms;
-      const bool memcpy_column = t + 2 == per_count;
-      if (memcpy_column) {
-        std::printf(" | %7.2f %5.2fx %6.1f", ms, speedup, gigabytes / (ms / 1000.0));
-      } else {
-        std::printf(" | %7.2f %5.2fx %5.0f%%", ms, speedup, 100.0 * speedup / counts[k]);
-      }
-    }
-    std::printf("\n");
+  for (size_t t = 0; t < times.size(); ++t) {
+    std::printf("%s\t%.3f\n", tasks[t].name, timing::median(times[t]));
   }
-  std::printf(
-      "memcpy moves the 4K RGB frame (%.1f MB read, as much written); arithmetic only shows "
-      "the cores the machine granted meanwhile.\n",
-      static_cast<double>(frame->bytes.size()) / 1e6);
-  std::fflush(stdout);
 }
 
-// ---- table 3: where threads start to pay ---------------------------------------
+// ---- table 2: where threads start to pay ---------------------------------------
 
 void threshold_table(int rounds) {
   const int sides[] = {64, 128, 192, 256, 384, 512, 768};
@@ -413,6 +406,11 @@ void threshold_table(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "scaling") == 0) {
+    const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1;
+    scaling_run(threads, argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
+    return 0;
+  }
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   if (VIPS_INIT(argv[0]) != 0) return 1;
   vips_cache_set_max(0);
@@ -422,7 +420,6 @@ int main(int argc, char** argv) {
               pixops::detail::path_name(pixops::detail::active_path()));
   std::printf("%d rounds, medians; load average before: %s\n", rounds, load_average().c_str());
   peers_table(rounds);
-  scaling_table(rounds);
   threshold_table(rounds);
   std::printf("\nload average after: %s\n", load_average().c_str());
   std::printf(
