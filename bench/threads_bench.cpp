@@ -348,7 +348,8 @@ void scaling_run(unsigned threads, int rounds) {
   std::vector<std::vector<double>> times(sizeof tasks / sizeof tasks[0]);
   for (const auto& task : tasks) task.run();
   for (int r = 0; r < rounds; ++r) {
-    for (size_t t = 0; t < times.size(); ++t) times[t].push_back(timing::milliseconds(tasks[t].run));
+    for (size_t t = 0; t < times.size(); ++t)
+      times[t].push_back(timing::milliseconds(tasks[t].run));
   }
   for (size_t t = 0; t < times.size(); ++t) {
     std::printf("%s\t%.3f\n", tasks[t].name, timing::median(times[t]));

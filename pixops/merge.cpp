@@ -257,10 +257,10 @@ bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, u
     // RGBA over RGBA, row by row on the widest path.
     const detail::Path path = detail::active_path();
     const size_t span = cover.width();
-    detail::for_each_item(cover.height(), span * (4 + 4) * 4,
-                          [&canvas, &working, path, span, op](size_t r) {
-                            detail::over_rgba_on_path(path, canvas.row(r), working.row(r), span, op);
-                          });
+    detail::for_each_item(
+        cover.height(), span * (4 + 4) * 4, [&canvas, &working, path, span, op](size_t r) {
+          detail::over_rgba_on_path(path, canvas.row(r), working.row(r), span, op);
+        });
   } else {
     blend_covered(canvas, working, cover, [=](unsigned char* c, const unsigned char* s) {
       detail::blend_over(c, s, op, canvas_alpha, source_alpha);

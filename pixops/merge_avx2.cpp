@@ -23,7 +23,8 @@ inline __m256 channel_fraction(__m256i pixels, __m128i shift) {
 // trunc(u * 255) limited to 0..255, NaN as 0, in the low byte of each lane.
 inline __m256i to_bytes(__m256 unit) {
   const __m256 v = _mm256_mul_ps(unit, _mm256_set1_ps(255.0f));
-  const __m256 limited = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  const __m256 limited =
+      _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
   return _mm256_cvttps_epi32(limited);
 }
 
@@ -55,9 +56,8 @@ void over_rgba_avx2(unsigned char* canvas, const unsigned char* source, size_t c
     for (int n = 0; n < 3; ++n) {
       const __m256 cn = channel_fraction(c, shifts[n]);
       const __m256 sn = channel_fraction(s, shifts[n]);
-      const __m256 mixed =
-          _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(sn, sa), _mm256_mul_ps(_mm256_mul_ps(ca, cn), keep)),
-                        inv);
+      const __m256 mixed = _mm256_mul_ps(
+          _mm256_add_ps(_mm256_mul_ps(sn, sa), _mm256_mul_ps(_mm256_mul_ps(ca, cn), keep)), inv);
       const __m256 value = _mm256_blendv_ps(source_when_clear ? sn : cn, mixed, blended);
       out = _mm256_or_si256(out, _mm256_sll_epi32(to_bytes(value), shifts[n]));
     }

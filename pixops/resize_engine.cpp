@@ -428,7 +428,8 @@ struct Widening {
     const size_t tasks = (height + kTaskRows - 1) / kTaskRows;
     const size_t in_row = static_cast<size_t>(source_width) * depth;
     const size_t out_row = static_cast<size_t>(width) * depth;
-    const size_t task_work = kTaskRows * (in_row + out_row) * (rows.window_size + columns.window_size);
+    const size_t task_work =
+        kTaskRows * (in_row + out_row) * (rows.window_size + columns.window_size);
     detail::for_each_task_in_order(tasks, task_work, [this, in_row, out_row] {
       std::shared_ptr<uint8_t[]> band(new uint8_t[kTaskRows * in_row]);
       return [this, band, out_row](size_t task) {
@@ -495,7 +496,8 @@ class Narrowing {
     }
     horizontal_tasks_ = (source_height_ + kTaskRows - 1) / kTaskRows;
     // Output rows per vertical task: about as many tasks as horizontal ones.
-    vertical_rows_ = static_cast<uint32_t>(std::max<size_t>(1, kTaskRows * height_ / source_height_));
+    vertical_rows_ =
+        static_cast<uint32_t>(std::max<size_t>(1, kTaskRows * height_ / source_height_));
     const size_t vertical_tasks = (height_ + vertical_rows_ - 1) / vertical_rows_;
     const size_t count = table_tasks_[0] + table_tasks_[1] + horizontal_tasks_ + vertical_tasks;
     const size_t in_row = static_cast<size_t>(source_width_) * depth_;

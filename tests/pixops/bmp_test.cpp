@@ -581,7 +581,8 @@ TEST(DecodeBmp, RowSwapsOnEveryPathMatchScalar) {
   for (const Swap& swap : swaps) {
     for (size_t count : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 17u, 33u, 1001u}) {
       Bytes source(count * swap.depth);
-      for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<unsigned char>(i * 37 + 11);
+      for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<unsigned char>(i * 37 + 11);
       // Bytes past the pixels must stay as they were.
       Bytes scalar(source.size() + 16, 0xEE);
       swap.on_path(pixops::detail::Path::scalar, source.data(), scalar.data(), count);
@@ -609,9 +610,11 @@ TEST(DecodeBmp, EveryThreadCountGivesTheSameImage) {
       Bmp bmp = rgb24(301, height, {});
       bmp.bits = bits;
       const size_t row = (301 * bits / 8 + 3) & ~size_t(3);
-      for (size_t i = 0; i < row * 157; ++i) bmp.pixels.push_back(static_cast<unsigned char>(i * 7 + i / 999));
+      for (size_t i = 0; i < row * 157; ++i)
+        bmp.pixels.push_back(static_cast<unsigned char>(i * 7 + i / 999));
       const Bytes whole = bmp.build();
-      for (const Bytes& file : {whole, Bytes(whole.begin(), whole.begin() + whole.size() * 2 / 3)}) {
+      for (const Bytes& file :
+           {whole, Bytes(whole.begin(), whole.begin() + whole.size() * 2 / 3)}) {
         pixops::set_threads(1);
         const Decoded one = decode(file);
         ASSERT_TRUE(one.image);
