@@ -394,8 +394,9 @@ constexpr size_t kTaskRows = 16;
 // Windows of a weight table filled by one task.
 constexpr uint32_t kTableTaskWindows = 64;
 
-// Whether a condition set by another task holds yet; false once the job has
-// failed, so no task waits for one that will not come.
+// Waits, yielding, until ready() (a condition other tasks make true) holds;
+// false when the job failed meanwhile, so no task waits for one that will
+// not come.
 template <typename Ready>
 bool wait_until(const std::atomic<bool>& failed, Ready ready) {
   while (!ready()) {
@@ -407,7 +408,11 @@ bool wait_until(const std::atomic<bool>& failed, Ready ready) {
 
 // Widening: the vertical pass makes intermediate rows, the horizontal pass
 // turns each into the output row of the same index, so a task of output rows
-// needs nothing from another task; each thread has one buffer for them.
+// needs nothing from another task; each thread has one buffer for them. A
+// task's vertical pass converts the source rows its windows share once for
+// all its rows, so its tasks are larger.
+constexpr size_t kWideningRows = 4 * kTaskRows;
+
 struct Widening {
   Widening(const ResizeEngine& engine, Path path, const uint8_t* source, unsigned source_width,
            unsigned source_height, unsigned depth, uint8_t* destination, unsigned width,
@@ -425,16 +430,16 @@ struct Widening {
   bool ready() const { return built(rows, width) && built(columns, height); }
 
   void run() const {
-    const size_t tasks = (height + kTaskRows - 1) / kTaskRows;
+    const size_t tasks = (height + kWideningRows - 1) / kWideningRows;
     const size_t in_row = static_cast<size_t>(source_width) * depth;
     const size_t out_row = static_cast<size_t>(width) * depth;
     const size_t task_work =
-        kTaskRows * (in_row + out_row) * (rows.window_size + columns.window_size);
+        kWideningRows * (in_row + out_row) * (rows.window_size + columns.window_size);
     detail::for_each_task_in_order(tasks, task_work, [this, in_row, out_row] {
-      std::shared_ptr<uint8_t[]> band(new uint8_t[kTaskRows * in_row]);
+      std::shared_ptr<uint8_t[]> band(new uint8_t[kWideningRows * in_row]);
       return [this, band, out_row](size_t task) {
-        const size_t first = task * kTaskRows;
-        const size_t last = std::min<size_t>(first + kTaskRows, height);
+        const size_t first = task * kWideningRows;
+        const size_t last = std::min<size_t>(first + kWideningRows, height);
         passes.vertical(columns, static_cast<uint32_t>(first), static_cast<uint32_t>(last), source,
                         0, source_width, band.get());
         passes.horizontal(rows, band.get(), last - first, source_width,
@@ -495,9 +500,9 @@ class Narrowing {
       table_tasks_[t] = (windows + kTableTaskWindows - 1) / kTableTaskWindows;
     }
     horizontal_tasks_ = (source_height_ + kTaskRows - 1) / kTaskRows;
-    // Output rows per vertical task: about as many tasks as horizontal ones.
-    vertical_rows_ =
-        static_cast<uint32_t>(std::max<size_t>(1, kTaskRows * height_ / source_height_));
+    // A vertical task converts the rows its windows share once for all its
+    // output rows, so it takes twice a horizontal task's rows.
+    vertical_rows_ = 2 * kTaskRows;
     const size_t vertical_tasks = (height_ + vertical_rows_ - 1) / vertical_rows_;
     const size_t count = table_tasks_[0] + table_tasks_[1] + horizontal_tasks_ + vertical_tasks;
     const size_t in_row = static_cast<size_t>(source_width_) * depth_;
