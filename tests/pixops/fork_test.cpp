@@ -12,19 +12,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
-#include <vector>
 
 namespace {
 
 using pixops::detail::for_each_band;
 
 // A job cut into many bands over four threads: true when every item was done
-// exactly once.
+// exactly once. The counts live on the stack: a heap block that another
+// thread holds at a fork has no owner in the child, and LeakSanitizer would
+// report it when the child exits.
 bool threaded_job_works() {
-  std::vector<std::atomic<int>> done(4096);
+  std::array<std::atomic<int>, 4096> done{};
   for_each_band(done.size(), 1, [&](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) ++done[i];
   });
