@@ -26,6 +26,10 @@ const OptionRow kOptions[] = {
      "Linux: read the keys from the input event node PATH (/dev/input/eventN; auto: every "
      "keyboard there) with the kernel's microsecond time stamps, while the window has the "
      "focus; needs read access to the node (the 'input' group or a udev rule)"},
+    {"--grab", nullptr,
+     "while the window has the focus, take the whole keyboard, so that desktop shortcuts (Print "
+     "Screen, Super, Alt+Tab) do not act on the keys under test; clicking another window or "
+     "closing this one lets go"},
 };
 const size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -86,6 +90,8 @@ bool apply(const std::string& name, const std::string& value, Options* options) 
     options->session = true;
   } else if (name == "--expect-all") {
     options->expect_all = options->session = true;
+  } else if (name == "--grab") {
+    options->grab = true;
   } else if (name == "--chatter-ms") {
     if (!parse_chatter_ms(value, &options->chatter_ms)) return false;
     options->session = true;

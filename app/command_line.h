@@ -11,6 +11,7 @@ struct Options {
   bool version = false;
   bool session = false;     // show the session view
   bool expect_all = false;  // exit 1 unless every key of the picture was tested
+  bool grab = false;        // take the keyboard while the window has the focus
   double chatter_ms = 30;   // to the microsecond
   std::string log_path;     // empty: no log; "-": standard output
   std::string report_path;  // empty: no report; "-": standard output

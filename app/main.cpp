@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
   Fl_Window::default_xclass("tstmwin");
   window = create_kbd_window();
   if (window == nullptr) return 0;
-  platform::start_key_tracking();
+  platform::KeyTracking tracking;
+  tracking.grab = options.grab;
+  platform::start_key_tracking(tracking);
   platform::start_device_keys();
   std::unique_ptr<SessionView> session;
   if (options.session) {

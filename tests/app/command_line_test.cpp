@@ -74,6 +74,10 @@ TEST(CommandLine, OptionsAndTheSessionTheyImply) {
   }
   EXPECT_TRUE(parse({"--help"}).options.help);
   EXPECT_TRUE(parse({"--version"}).options.version);
+  const Parsed grab = parse({"--grab"});
+  EXPECT_TRUE(grab.options.grab);
+  EXPECT_FALSE(grab.options.session) << "the plain window can grab too";
+  EXPECT_FALSE(parse({}).options.grab);
 }
 
 TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
