@@ -1,8 +1,9 @@
 // Keyboard messages as Windows delivers them, decoded into physical keys: the
 // keys whose virtual-key codes mislead (keypad with and without Num Lock, the
 // two Enters, Pause and Num Lock, Print Screen and keypad "*") and AltGr's
-// fake left Ctrl. The numbers come from the system's own header, so they also
-// check the decoder's private copies.
+// fake left Ctrl, in messages and in the low-level hook. The numbers come
+// from the system's own header, so they also check the decoder's private
+// copies.
 #include "checks.h"
 #include "platform/win32/key_messages.h"
 
@@ -140,9 +141,56 @@ void check_altgr() {
           std::string(c.what) + (c.fake ? ": the Ctrl is AltGr's" : ": the Ctrl is a real key"));
 }
 
+// Keys as the low-level hook sees them: decoded like their messages, as raw
+// events, with the keys whose messages Windows keeps to itself, and without
+// AltGr's made-up left Ctrl.
+void check_low_level_keys() {
+  constexpr unsigned kExtendedFlag = LLKHF_EXTENDED, kUpFlag = LLKHF_UP;
+  const struct {
+    const char* what;
+    platform::LowLevelKey key;
+    bool decoded;
+    KeyEventKind kind;
+    int evdev;
+    unsigned native;
+  } cases[] = {
+      {"Print Screen down", {WM_KEYDOWN, VK_SNAPSHOT, 0x37, kExtendedFlag, 700, false},
+       true, KeyEventKind::down, 99, 0xE037},
+      {"left Windows key", {WM_KEYDOWN, VK_LWIN, 0x5B, kExtendedFlag, 700, false},
+       true, KeyEventKind::down, 125, 0xE05B},
+      {"Tab with Alt held", {WM_SYSKEYDOWN, VK_TAB, 0x0F, LLKHF_ALTDOWN, 700, false},
+       true, KeyEventKind::down, 15, 0x0F},
+      {"keypad Enter up", {WM_KEYUP, VK_RETURN, 0x1C, kExtendedFlag | kUpFlag, 700, false},
+       true, KeyEventKind::up, 96, 0xE01C},
+      {"Pause", {WM_KEYDOWN, VK_PAUSE, 0x45, 0, 700, false}, true, KeyEventKind::down, 119, 0xE11D45},
+      {"Num Lock", {WM_KEYDOWN, VK_NUMLOCK, 0x45, kExtendedFlag, 700, false}, true, KeyEventKind::down, 69, 0xE045},
+      {"right Alt", {WM_SYSKEYDOWN, VK_RMENU, 0x38, kExtendedFlag, 700, false},
+       true, KeyEventKind::down, 100, 0xE038},
+      {"A held", {WM_KEYDOWN, 'A', 0x1E, 0, 700, true}, true, KeyEventKind::repeat, 30, 0x1E},
+      {"a real left Ctrl", {WM_KEYDOWN, VK_LCONTROL, 0x1D, 0, 700, false}, true, KeyEventKind::down, 29, 0x1D},
+      {"right Shift, marked extended", {WM_KEYDOWN, VK_RSHIFT, 0x36, kExtendedFlag, 700, false},
+       true, KeyEventKind::down, 54, 0x36},
+      {"AltGr's left Ctrl", {WM_KEYDOWN, VK_LCONTROL, 0x21D, 0, 700, false}, false, KeyEventKind::down, 0, 0},
+      {"a character message", {WM_CHAR, 'A', 0x1E, 0, 700, false}, false, KeyEventKind::down, 0, 0},
+  };
+  for (const auto& c : cases) {
+    KeyEvent event{KeyEventKind::repeat, 7, 7, 7};
+    const bool decoded = platform::decode_low_level_key(c.key, &event);
+    const bool as_expected = c.decoded ? decoded && event.kind == c.kind && event.evdev == c.evdev &&
+                                             event.native == c.native && event.time == c.key.time &&
+                                             event.source == platform::KeySource::raw
+                                       : !decoded && event.evdev == 7;
+    check(as_expected, std::string(c.what) + (c.decoded ? " is evdev " + std::to_string(c.evdev) + ", native " +
+                                                              hex(c.native) + " (got " + std::to_string(event.evdev) +
+                                                              ", " + hex(event.native) + ")"
+                                                        : " is no key"));
+  }
+}
+
 }  // namespace
 
 void check_key_messages() {
   check_decoding();
   check_altgr();
+  check_low_level_keys();
 }

@@ -39,8 +39,12 @@ std::string program_under_test() {
 
 class WineTester : public tester_screen::TesterTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(app_.start("wine", {program_under_test()}, "tastomat.exe", kStartTimeoutMs)) << app_.error();
+  void SetUp() override { start({}); }
+
+  void start(const std::vector<std::string>& options) {
+    std::vector<std::string> args = {program_under_test()};
+    args.insert(args.end(), options.begin(), options.end());
+    ASSERT_TRUE(app_.start("wine", args, "tastomat.exe", kStartTimeoutMs)) << app_.error();
     app_.clear_locks();
     ASSERT_TRUE(app_.focus());
     ASSERT_TRUE(settle()) << "the window never showed its keys";
@@ -197,6 +201,35 @@ TEST_F(WineTester, IndicatorsFollowTheModifierAndLockKeys) {
       {64, "alt", false},    {108, "alt", false},   {133, "meta ", false}, {66, "lock ", true},
       {77, "num", true},
   });
+}
+
+// With --grab the low-level keyboard hook keeps every key from the system
+// while the window is in front: the keys light all the same, the modifier
+// indicators follow them, and the close request still ends the program.
+class WineGrab : public WineTester {
+ protected:
+  void SetUp() override { start({"--grab"}); }
+};
+
+TEST_F(WineGrab, KeysLightAndModifiersShowWhileTheKeyboardIsTaken) {
+  const size_t a = key_index("A", 87), shift = key_index("Shift", 15), print = key_index("PrtSc", 625);
+  app_.key(kLeftShiftKeycode, true);
+  EXPECT_TRUE(wait_key(shift, true));
+  EXPECT_TRUE(wait_indicator(indicator_index("shift "), true));
+  app_.key(kPhysicalKeycodes[a], true);
+  app_.key(kPhysicalKeycodes[print], true);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(lit_keys(), (std::vector<size_t>{print, a, shift}));
+  app_.key(kPhysicalKeycodes[print], false);
+  app_.key(kPhysicalKeycodes[a], false);
+  app_.key(kLeftShiftKeycode, false);
+  EXPECT_TRUE(wait_indicator(indicator_index("shift "), false));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(lit_keys().empty());
+  ASSERT_TRUE(app_.request_close());
+  int exit_code = -1;
+  ASSERT_TRUE(app_.wait_exit(30000, &exit_code));
+  EXPECT_EQ(exit_code, 0);
 }
 
 TEST_F(WineTester, EscapeKeepsTheWindowOpenAndTheCloseRequestEndsWithZero) {

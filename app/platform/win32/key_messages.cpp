@@ -106,6 +106,24 @@ bool decode_key_message(const KeyMessage& message, KeyEvent* event) {
   return true;
 }
 
+bool decode_low_level_key(const LowLevelKey& key, KeyEvent* event) {
+  constexpr unsigned kLowLevelExtended = 0x01;  // LLKHF_EXTENDED
+  constexpr unsigned kLargestScan = 0xFF;
+  constexpr unsigned kVkRightShift = 0xA1;      // VK_RSHIFT
+  if (key.scan > kLargestScan) return false;
+  // The hook marks the right Shift extended, which its messages do not.
+  const bool extended = (key.flags & kLowLevelExtended) != 0 && key.vk != kVkRightShift;
+  const intptr_t extended_bit = extended ? intptr_t(1) << 24 : 0;
+  const intptr_t was_down_bit = key.was_down ? intptr_t(1) << 30 : 0;
+  const intptr_t lparam = static_cast<intptr_t>(key.scan) << 16 | extended_bit | was_down_bit;
+  const KeyMessage message{key.message, key.vk, lparam, key.time};
+  KeyEvent decoded{};
+  if (!decode_key_message(message, &decoded)) return false;
+  decoded.source = KeySource::raw;
+  *event = decoded;
+  return true;
+}
+
 bool may_be_altgr_control(const KeyMessage& message) {
   return is_key_message(message.message) && message.wparam == kVkControl && !extended(message.lparam);
 }

@@ -29,6 +29,23 @@ struct KeyMessage {
 // *event untouched, for any other message.
 bool decode_key_message(const KeyMessage& message, KeyEvent* event);
 
+// The fields of a key as the low-level keyboard hook (WH_KEYBOARD_LL) sees it
+// (KBDLLHOOKSTRUCT), with the message it comes as.
+struct LowLevelKey {
+  unsigned message;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP
+  unsigned vk;       // virtual-key code
+  unsigned scan;     // scan code; above 0xFF for keys Windows makes up itself
+  unsigned flags;    // LLKHF_ bits: 0x01 extended
+  uint32_t time;     // on the clock of GetMessageTime
+  bool was_down;     // the key was down before (GetAsyncKeyState in the hook)
+};
+
+// A key of the low-level hook as a KeyEvent of KeySource::raw, decoded as
+// its key message would be (a down of a key that was down is a repeat).
+// False, with *event untouched, for other messages and for the left Ctrl that
+// Windows makes up in front of AltGr (scan code 0x21D).
+bool decode_low_level_key(const LowLevelKey& key, KeyEvent* event);
+
 // True for a key message of the left Ctrl (a non-extended VK_CONTROL), which
 // may be the one that Windows sends in front of AltGr.
 bool may_be_altgr_control(const KeyMessage& message);
