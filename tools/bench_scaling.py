@@ -62,7 +62,7 @@ def plot(tasks, ms, path, note):
     x = lambda n: LEFT + (n - 1) / max(top - 1, 1) * (WIDTH - LEFT - RIGHT)
     y = lambda s: HEIGHT - BOTTOM - s / top * (HEIGHT - TOP - BOTTOM)
     parts = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
-             f'font-family="sans-serif" font-size="12">',
+             f'font-family="DejaVu Sans, sans-serif" font-size="12">',
              f'<rect width="{WIDTH}" height="{HEIGHT}" fill="white"/>',
              f'<text x="{LEFT}" y="18" font-size="14">pixops speed-up over one thread, '
              f'one process per thread count</text>']
