@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -485,6 +486,43 @@ TEST(ThreadedOps, SeveralCallersAtOnceGetTheirOwnBytes) {
   }
   for (std::thread& caller : callers) caller.join();
   EXPECT_EQ(mismatches, 0);
+  set_threads(saved);
+  detail::set_min_band_work(0);
+}
+
+namespace {
+
+// A bilinear kernel that runs out of memory on its `fail_at`-th evaluation.
+class FailingFilter : public BilinearFilter {
+ public:
+  explicit FailingFilter(int fail_at) : fail_at_(fail_at) {}
+  double evaluate(double x) const override {
+    if (++calls_ == fail_at_) throw std::bad_alloc();
+    return BilinearFilter::evaluate(x);
+  }
+
+ private:
+  int fail_at_;
+  mutable std::atomic<int> calls_{0};
+};
+
+}  // namespace
+
+// A resize whose tasks wait for each other ends with null when one of them
+// fails, at every thread count, instead of leaving the others waiting.
+TEST(ThreadedOps, AFailingTaskEndsTheResizeWithNull) {
+  const unsigned saved = threads();
+  detail::set_min_band_work(1);
+  const ImagePtr image = make_pattern(203, 190, 3, 5);
+  for (unsigned n : {1u, 2u, 8u}) {
+    set_threads(n);
+    for (int fail_at : {1, 150, 400}) {
+      FailingFilter filter(fail_at);
+      ResizeEngine engine(&filter);
+      EXPECT_EQ(engine.resize(image.get(), 90, 70), nullptr)
+          << n << " threads, evaluation " << fail_at;
+    }
+  }
   set_threads(saved);
   detail::set_min_band_work(0);
 }
