@@ -15,6 +15,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,33 @@ TEST_F(X11Keys, ShiftIsInTheStateOfItsOwnPress) {
   key(shift, false);
   ASSERT_TRUE(pump_until([&] { return !platform::key_held(shift); }));
   EXPECT_EQ(platform::event_state() & FL_SHIFT, 0);
+}
+
+// Xvfb has XInput2 2.1 or later: its raw events decide downs and ups, the core
+// events add only the repeats.
+TEST_F(X11Keys, RawEventsAreTheSourceWhereTheServerHasThem) {
+  EXPECT_EQ(platform::key_stream_source(), platform::KeySource::raw);
+  std::vector<platform::KeyEvent> events;
+  platform::set_key_listener(
+      [](const platform::KeyEvent& event, void* list) {
+        static_cast<std::vector<platform::KeyEvent>*>(list)->push_back(event);
+      },
+      &events);
+  const int a = platform::evdev_code('A');
+  key(a, true);
+  key(a, false);
+  const bool both = pump_until([&] { return events.size() >= 2; });
+  platform::set_key_listener(nullptr, nullptr);
+  ASSERT_TRUE(both);
+  ASSERT_EQ(events.size(), 2u);
+  for (const platform::KeyEvent& event : events) {
+    EXPECT_EQ(event.source, platform::KeySource::raw);
+    EXPECT_EQ(event.evdev, a);
+    EXPECT_EQ(event.native, static_cast<unsigned>(a + kEvdevToX));
+    EXPECT_EQ(event.time_us, 0);
+  }
+  EXPECT_EQ(events[0].kind, platform::KeyEventKind::down);
+  EXPECT_EQ(events[1].kind, platform::KeyEventKind::up);
 }
 
 TEST_F(X11Keys, CodesOfNoKeyAreNeverHeld) {
