@@ -1,6 +1,11 @@
 // Parsing the command line from the option table, and the texts it prints.
 #include "command_line.h"
 
+#include "key_names.h"
+#include "layout.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 const OptionRow kOptions[] = {
@@ -30,6 +35,16 @@ const OptionRow kOptions[] = {
      "while the window has the focus, take the whole keyboard, so that desktop shortcuts (Print "
      "Screen, Super, Alt+Tab) do not act on the keys under test; clicking another window or "
      "closing this one lets go"},
+    {"--layout", "NAME",
+     "the keyboard on the picture: a preset (see --list-layouts; default spec), or auto for the "
+     "keyboard model the desktop uses"},
+    {"--list-layouts", nullptr, "list the layouts with their key counts and exit"},
+    {"--skip", "KEY,...",
+     "keys the board lacks (KEY_102ND,KEY_F13): drawn hatched, counted out of the session; in a "
+     "session a right-click on a key does the same and undoes it"},
+    {"--labels", "SOURCE",
+     "layout (default): the layout's legends; live: the character each key gives in the current "
+     "keyboard layout, following its changes"},
 };
 const size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -80,6 +95,50 @@ bool parse_chatter_ms(const std::string& text, double* ms) {
   return true;
 }
 
+std::string joined(const std::vector<std::string>& words, const char* separator) {
+  std::string out;
+  for (const std::string& word : words) out += (out.empty() ? "" : separator) + word;
+  return out;
+}
+
+std::vector<std::string> layout_choices() {
+  std::vector<std::string> choices = {"auto"};
+  choices.insert(choices.end(), preset_names().begin(), preset_names().end());
+  return choices;
+}
+
+std::vector<std::string> split(const std::string& list, char separator) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  for (size_t end = list.find(separator); ; end = list.find(separator, start)) {
+    words.push_back(list.substr(start, end - start));
+    if (end == std::string::npos) return words;
+    start = end + 1;
+  }
+}
+
+// Options whose values are words from a list: false with the message naming
+// the bad word and the valid ones.
+bool apply_word(const std::string& name, const std::string& value, Options* options, std::string* error) {
+  if (name == "--layout") {
+    const std::vector<std::string> choices = layout_choices();
+    if (std::find(choices.begin(), choices.end(), value) == choices.end()) {
+      *error = "tastomat: unknown layout '" + shown(value) + "' (valid: " + joined(choices, ", ") + ")";
+      return false;
+    }
+    options->layout = value;
+  } else if (name == "--labels") {
+    if (value != "layout" && value != "live") {
+      *error = "tastomat: unknown labels '" + shown(value) + "' (valid: layout, live)";
+      return false;
+    }
+    options->live_labels = value == "live";
+  } else {
+    options->skip = split(value, ',');
+  }
+  return true;
+}
+
 // Stores an option's effect; false when its value is not acceptable.
 bool apply(const std::string& name, const std::string& value, Options* options) {
   if (name == "--help") {
@@ -88,6 +147,8 @@ bool apply(const std::string& name, const std::string& value, Options* options) 
     options->version = true;
   } else if (name == "--session") {
     options->session = true;
+  } else if (name == "--list-layouts") {
+    options->list_layouts = true;
   } else if (name == "--expect-all") {
     options->expect_all = options->session = true;
   } else if (name == "--grab") {
@@ -166,12 +227,40 @@ bool parse_command_line(int argc, const char* const* argv, Options* options, std
       *error = "tastomat: option '" + name + "' needs a value (" + row->value + ")";
       return false;
     }
-    if (!apply(name, value, options)) {
+    if (name == "--layout" || name == "--labels" || name == "--skip") {
+      if (!apply_word(name, value, options, error)) return false;
+    } else if (!apply(name, value, options)) {
       *error = "tastomat: bad value '" + shown(value) + "' for option '" + name + "'";
       return false;
     }
   }
   return check_files_differ(*options, error);
+}
+
+bool check_skipped_keys(const Options& options, const Layout& layout, std::vector<int>* codes, std::string* error) {
+  std::vector<std::string> names;
+  for (const LayoutKey& key : layout.keys)
+    if (key.evdev > 0) names.push_back(key_name(key.evdev));
+  codes->clear();
+  for (const std::string& word : options.skip) {
+    if (std::find(names.begin(), names.end(), word) == names.end()) {
+      *error = "tastomat: unknown key '" + shown(word) + "' in --skip (valid for layout " + layout.name + ": " +
+               joined(names, ", ") + ")";
+      return false;
+    }
+    codes->push_back(key_code_named(word));
+  }
+  return true;
+}
+
+std::string layout_list() {
+  std::string text;
+  for (const std::string& name : preset_names()) {
+    Layout layout;
+    preset_layout(name, &layout);
+    text += name + " " + std::to_string(counted_keys(layout)) + "\n";
+  }
+  return text;
 }
 
 std::string usage_text() {

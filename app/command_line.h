@@ -3,8 +3,11 @@
 #ifndef TASTOMAT_COMMAND_LINE_H
 #define TASTOMAT_COMMAND_LINE_H
 
+#include "layout.h"
+
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct Options {
   bool help = false;
@@ -16,6 +19,10 @@ struct Options {
   std::string log_path;     // empty: no log; "-": standard output
   std::string report_path;  // empty: no report; "-": standard output
   std::string device;       // empty: keys from the window system; else a node or "auto"
+  std::string layout = "spec";     // a preset's name or "auto"
+  bool list_layouts = false;
+  std::vector<std::string> skip;   // names of keys the board lacks
+  bool live_labels = false;        // legends from the current keyboard layout
 };
 
 // One row of the option table. `value` names the option's argument (null for
@@ -39,6 +46,13 @@ extern const size_t kOptionCount;
 // one-line message naming the offending argument (cut to a readable length)
 // in *error.
 bool parse_command_line(int argc, const char* const* argv, Options* options, std::string* error);
+
+// The codes of the --skip keys; false with a one-line message naming the bad
+// word and the layout's keys when one is not a key of `layout`.
+bool check_skipped_keys(const Options& options, const Layout& layout, std::vector<int>* codes, std::string* error);
+
+// The --list-layouts text: one line per preset, its name and key count.
+std::string layout_list();
 
 // The --help text and the --version line, each ending in a newline.
 std::string usage_text();

@@ -50,7 +50,7 @@ bool dials_fit(const Layout& layout, int window_w) {
                       [&](const LayoutKey& key) { return overlaps(in_window(key_bounds(key)), dials); });
 }
 
-void add_key(const LayoutKey& key) {
+void add_key(const LayoutKey& key, bool hatched) {
   const PixelRect r = in_window(to_pixels(key.rect));
   KeyButton* button = new KeyButton(r.x, r.y, r.w, r.h, nullptr);
   button->copy_label(key.legend.c_str());
@@ -58,10 +58,27 @@ void add_key(const LayoutKey& key) {
   // The button carries the evdev code of its physical key (0: none), which
   // the poll loop asks the record of held keys about.
   style_key(button, key.label_size, key_marker_cb, key.evdev > 0 ? key.evdev : 0, role_colour(key.role));
+  button->hatched(hatched);
 }
 
-void add_keys(const Layout& layout, size_t first, size_t last) {
-  for (size_t i = first; i < last && i < layout.keys.size(); ++i) add_key(layout.keys[i]);
+void add_keys(const Layout& layout, size_t first, size_t last, const std::vector<int>& skipped) {
+  for (size_t i = first; i < last && i < layout.keys.size(); ++i) {
+    const LayoutKey& key = layout.keys[i];
+    add_key(key, key.evdev <= 0 || std::find(skipped.begin(), skipped.end(), key.evdev) != skipped.end());
+  }
+}
+
+bool point_in(const PixelRect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
+// The key under the pointer, or null.
+KeyButton* key_at(KbdWindow* window, int x, int y) {
+  for (int i = 0; i < window->children(); ++i) {
+    Fl_Widget* child = window->child(i);
+    if (child->callback() != key_marker_cb) continue;
+    KeyButton* key = static_cast<KeyButton*>(child);
+    if (key->covers(x, y)) return key;
+  }
+  return nullptr;
 }
 
 Fl_Dial* add_dial(int x, const char* label, Fl_Color label_colour) {
@@ -74,6 +91,18 @@ Fl_Dial* add_dial(int x, const char* label, Fl_Color label_colour) {
   dial->callback(dial_marker_cb);
   dial->align(FL_ALIGN_TOP | FL_ALIGN_LEFT);
   return dial;
+}
+
+// Diagonal lines (rising to the right) every few pixels inside the outline,
+// darker than the face.
+void draw_hatching(const PixelRect& r, Fl_Color face) {
+  constexpr int kSpacing = 7;
+  fl_push_clip(r.x + 1, r.y + 1, r.w - 2, r.h - 2);
+  fl_color(fl_color_average(face, FL_BLACK, 0.45f));
+  fl_line_style(FL_SOLID, 2);
+  for (int d = -r.h; d < r.w; d += kSpacing) fl_line(r.x + d, r.y + r.h, r.x + d + r.h, r.y);
+  fl_line_style(0);
+  fl_pop_clip();
 }
 
 }  // namespace
@@ -100,31 +129,51 @@ void KeyButton::parts(const PixelRect& first, const PixelRect& second) {
          std::max(first.y + first.h, second.y + second.h) - top);
 }
 
+void KeyButton::hatched(bool on) {
+  if (on == hatched_) return;
+  hatched_ = on;
+  redraw();
+}
+
+bool KeyButton::covers(int px, int py) const {
+  if (!two_parts_) return point_in({x(), y(), w(), h()}, px, py);
+  return point_in(first_, px, py) || point_in(second_, px, py);
+}
+
 PixelRect KeyButton::mark_area() const {
   if (!two_parts_) return {x(), y(), w(), h()};
   return second_.y + second_.h > first_.y + first_.h ? second_ : first_;
 }
 
-// Both parts as boxes, then the outlines where they meet filled over, so the
-// key shows one outline around one face.
-void KeyButton::draw_parts() {
+// Each part as a box; for two parts the outlines where they meet are filled
+// over, so the key shows one outline around one face. Then the hatching, then
+// the label.
+void KeyButton::draw_shape() {
   const Fl_Color face = value() ? selection_color() : color();
-  draw_box(box(), first_.x, first_.y, first_.w, first_.h, face);
-  draw_box(box(), second_.x, second_.y, second_.w, second_.h, face);
-  const int x0 = std::max(first_.x, second_.x), x1 = std::min(first_.x + first_.w, second_.x + second_.w);
-  const int y0 = std::max(first_.y, second_.y), y1 = std::min(first_.y + first_.h, second_.y + second_.h);
-  fl_color(face);
-  if (x1 - x0 >= y1 - y0) {
-    fl_rectf(x0 + 1, y0 - 1, x1 - x0 - 2, y1 - y0 + 2);  // one above the other
-  } else {
-    fl_rectf(x0 - 1, y0 + 1, x1 - x0 + 2, y1 - y0 - 2);  // side by side
+  const PixelRect own = {x(), y(), w(), h()};
+  const PixelRect first = two_parts_ ? first_ : own;
+  draw_box(box(), first.x, first.y, first.w, first.h, face);
+  if (two_parts_) {
+    draw_box(box(), second_.x, second_.y, second_.w, second_.h, face);
+    const int x0 = std::max(first_.x, second_.x), x1 = std::min(first_.x + first_.w, second_.x + second_.w);
+    const int y0 = std::max(first_.y, second_.y), y1 = std::min(first_.y + first_.h, second_.y + second_.h);
+    fl_color(face);
+    if (x1 - x0 >= y1 - y0) {
+      fl_rectf(x0 + 1, y0 - 1, x1 - x0 - 2, y1 - y0 + 2);  // one above the other
+    } else {
+      fl_rectf(x0 - 1, y0 + 1, x1 - x0 + 2, y1 - y0 - 2);  // side by side
+    }
   }
-  draw_label(first_.x, first_.y, first_.w, first_.h);
+  if (hatched_) {
+    draw_hatching(first, face);
+    if (two_parts_) draw_hatching(second_, face);
+  }
+  draw_label(first.x, first.y, first.w, first.h);
 }
 
 void KeyButton::draw() {
-  if (two_parts_) {
-    draw_parts();
+  if (two_parts_ || hatched_) {
+    draw_shape();
   } else {
     Fl_Button::draw();
   }
@@ -141,6 +190,10 @@ void KeyButton::draw() {
 KbdWindow::KbdWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
 
 int KbdWindow::handle(int event) {
+  if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE && keyRightClick != nullptr) {
+    if (KeyButton* key = key_at(this, Fl::event_x(), Fl::event_y())) keyRightClick(key, keyClickData);
+    return 1;
+  }
   if (event == FL_PUSH && readoutClick != nullptr &&
       (Fl::event_inside(boxRateSec) || Fl::event_inside(boxRateMin))) {
     readoutClick(this, readoutClickData);
@@ -199,7 +252,7 @@ WindowSize window_size(const Layout& layout) {
 
 KbdWindow* create_kbd_window() { return create_kbd_window(spec_layout()); }
 
-KbdWindow* create_kbd_window(const Layout& layout) {
+KbdWindow* create_kbd_window(const Layout& layout, const std::vector<int>& skipped) {
   const WindowSize size = window_size(layout);
   KbdWindow* window = new KbdWindow(size.w, size.h, format_title());
   building = window;
@@ -230,7 +283,7 @@ KbdWindow* create_kbd_window(const Layout& layout) {
   window->boxRateMin = new Fl_Box(readouts_x, 60, 200, 30, "---");
   style_readout(window->boxRateMin);
 
-  add_keys(layout, 0, layout.keys_before_indicators);
+  add_keys(layout, 0, layout.keys_before_indicators, skipped);
 
   const int panel_dx = size.w - kSpecWidth;
   Fl_Box* caption = new Fl_Box(765 + panel_dx, 15, 160, 80, "Event states:");
@@ -243,7 +296,7 @@ KbdWindow* create_kbd_window(const Layout& layout) {
     style_key(button, 10, state_marker_cb, indicator.mask, kIndicatorColour);
   }
 
-  add_keys(layout, layout.keys_before_indicators, layout.keys.size());
+  add_keys(layout, layout.keys_before_indicators, layout.keys.size(), skipped);
 
   const int dials_x = size.w - kDialsFromRight;
   window->dialX = add_dial(dials_x, "X:", window->labelcolor());

@@ -7,6 +7,8 @@
 
 #include "layout.h"
 
+#include <vector>
+
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
 
@@ -24,7 +26,8 @@ void dial_marker_cb(Fl_Widget*, void*);
 // clear of the label, green once the key was tested, red once it chattered.
 // Without a mark it is drawn exactly as a plain Fl_Button. A key of two
 // parts (ISO Enter) covers the bounds of both and is drawn as one shape, its
-// label in the first part.
+// label in the first part. A hatched key (one the board lacks, or of no code)
+// has diagonal lines across its face, under its label.
 class KeyButton : public Fl_Button {
  public:
   enum class Mark { none, tested, chatter };
@@ -33,15 +36,20 @@ class KeyButton : public Fl_Button {
   void parts(const PixelRect& first, const PixelRect& second);
   Mark mark() const { return mark_; }
   void mark(Mark m);  // redraws when the mark changes
+  bool hatched() const { return hatched_; }
+  void hatched(bool on);  // redraws when it changes
+  // Whether the window point (x, y) is on the key's face.
+  bool covers(int x, int y) const;
 
  protected:
   void draw() override;
 
  private:
-  void draw_parts();
+  void draw_shape();
   PixelRect mark_area() const;  // the lowest part
 
   Mark mark_ = Mark::none;
+  bool hatched_ = false;
   bool two_parts_ = false;
   PixelRect first_, second_;
 };
@@ -55,7 +63,7 @@ class KbdWindow : public Fl_Window {
 
   // Only the mouse wheel is handled (it moves the dials); no event is passed
   // on to the children. When readoutClick is set, a click on a read-out calls
-  // it with the window and readoutClickData.
+  // it with the window and readoutClickData; keyRightClick likewise.
   int handle(int event) override;
 
   Fl_Dial* dialX = nullptr;     // horizontal wheel
@@ -64,6 +72,9 @@ class KbdWindow : public Fl_Window {
   Fl_Box* boxRateMin = nullptr; // held keys per minute
   Fl_Callback* readoutClick = nullptr;
   void* readoutClickData = nullptr;
+  // When set, a right-click on a key calls it with the key and keyClickData.
+  Fl_Callback* keyRightClick = nullptr;
+  void* keyClickData = nullptr;
 };
 
 // Builds the whole window for a layout (not shown), sized to fit its keys.
@@ -74,8 +85,8 @@ class KbdWindow : public Fl_Window {
 // keep their distance from the window's right edge, and the dials sit at the
 // right end of the top key row, or beside the keys where that row is full.
 // Key buttons carry the evdev code of their physical key as argument (0:
-// none).
-KbdWindow* create_kbd_window(const Layout& layout);
+// none). Keys whose codes are in `skipped`, and keys of no code, are hatched.
+KbdWindow* create_kbd_window(const Layout& layout, const std::vector<int>& skipped = {});
 constexpr int kKeyboardX = 15, kKeyboardY = 120;
 KbdWindow* create_kbd_window();  // the spec layout
 

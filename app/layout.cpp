@@ -11,20 +11,25 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+LayoutKey key_of(const LayoutRow& row, double dy) {
+  LayoutKey key;
+  key.evdev = key_code_named(row.key);
+  key.legend = row.legend;
+  key.rect = {row.x, row.y + dy, row.w, row.h};
+  key.second = row.second;
+  if (key.has_second()) key.second.y += dy;
+  key.role = row.role;
+  key.label_size = row.label_size;
+  return key;
+}
+
 Layout layout_of(const PresetTable& table) {
   Layout layout;
   layout.name = table.name;
   layout.keys_before_indicators = table.keys_before_indicators;
-  for (size_t i = 0; i < table.row_count; ++i) {
-    const LayoutRow& row = table.rows[i];
-    LayoutKey key;
-    key.evdev = key_code_named(row.key);
-    key.legend = row.legend;
-    key.rect = {row.x, row.y, row.w, row.h};
-    key.second = row.second;
-    key.role = row.role;
-    key.label_size = row.label_size;
-    layout.keys.push_back(key);
+  for (size_t p = 0; p < table.part_count; ++p) {
+    const PresetPart& part = table.parts[p];
+    for (size_t i = 0; i < part.count; ++i) layout.keys.push_back(key_of(part.rows[i], part.dy));
   }
   return layout;
 }
@@ -54,6 +59,17 @@ bool preset_layout(const std::string& name, Layout* layout) {
     return true;
   }
   return false;
+}
+
+std::string preset_for_model(const std::string& model) {
+  struct ModelPreset {
+    const char* model;
+    const char* preset;
+  };
+  static constexpr ModelPreset kModels[] = {{"pc104", "ansi104"}, {"pc105", "iso105"}, {"jp106", "jis109"}};
+  for (const ModelPreset& row : kModels)
+    if (model == row.model) return row.preset;
+  return "spec";
 }
 
 const Layout& spec_layout() {

@@ -65,6 +65,10 @@ const std::vector<std::string>& preset_names();
 // The preset of that name; false for a name that is none.
 bool preset_layout(const std::string& name, Layout* layout);
 
+// The preset for a keyboard model as XKB names it: pc104 -> ansi104, pc105 ->
+// iso105, jp106 -> jis109; spec for any other.
+std::string preset_for_model(const std::string& model);
+
 // The default picture: 106 keys, the window of before any layout existed.
 const Layout& spec_layout();
 

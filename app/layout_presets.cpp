@@ -1,6 +1,8 @@
 // The preset layouts as rows. Positions are in key units from the keyboard's
 // top-left corner: the function row at y 0, the digit row at 1.5, one unit
-// per row below it.
+// per row below it. The presets other than spec are made of blocks placed as
+// on a full-size board with a 15-unit main block (navigation keys from 15.5,
+// keypad from 19); a 60 % board moves its rows up to the top.
 #include "layout_presets.h"
 
 #include <iterator>
@@ -123,9 +125,234 @@ const LayoutRow kSpec[] = {
     {"KEY_KPEQUAL", "=", 19.75, 0, 1, 1, blue, 14},
 };
 
+// The blocks of the standard boards, placed as on a full-size one.
+
+// Escape and F1 to F12.
+const LayoutRow kFunctionRow[] = {
+    {"KEY_ESC", "ESC", 0, 0, 1, 1, red, 14},
+    {"KEY_F1", "F1", 2, 0, 1, 1, grey, 14},
+    {"KEY_F2", "F2", 3, 0, 1, 1, grey, 14},
+    {"KEY_F3", "F3", 4, 0, 1, 1, grey, 14},
+    {"KEY_F4", "F4", 5, 0, 1, 1, grey, 14},
+    {"KEY_F5", "F5", 6.5, 0, 1, 1, grey, 14},
+    {"KEY_F6", "F6", 7.5, 0, 1, 1, grey, 14},
+    {"KEY_F7", "F7", 8.5, 0, 1, 1, grey, 14},
+    {"KEY_F8", "F8", 9.5, 0, 1, 1, grey, 14},
+    {"KEY_F9", "F9", 11, 0, 1, 1, grey, 14},
+    {"KEY_F10", "F10", 12, 0, 1, 1, grey, 14},
+    {"KEY_F11", "F11", 13, 0, 1, 1, grey, 14},
+    {"KEY_F12", "F12", 14, 0, 1, 1, grey, 14},
+};
+
+// Print Screen, Scroll Lock, Pause, the six editing keys and the arrows.
+const LayoutRow kNavigation[] = {
+    {"KEY_SYSRQ", "PrtSc", 15.5, 0, 1, 1, blue, 10},
+    {"KEY_SCROLLLOCK", "ScrLk", 16.5, 0, 1, 1, blue, 10},
+    {"KEY_PAUSE", "Pause", 17.5, 0, 1, 1, blue, 10},
+    {"KEY_INSERT", "Ins", 15.5, 1.5, 1, 1, blue, 10},
+    {"KEY_HOME", "Home", 16.5, 1.5, 1, 1, blue, 10},
+    {"KEY_PAGEUP", "PgUp", 17.5, 1.5, 1, 1, blue, 10},
+    {"KEY_DELETE", "Del ", 15.5, 2.5, 1, 1, blue, 10},
+    {"KEY_END", "End ", 16.5, 2.5, 1, 1, blue, 10},
+    {"KEY_PAGEDOWN", "PgDn ", 17.5, 2.5, 1, 1, blue, 10},
+    {"KEY_UP", "@8->", 16.5, 4.5, 1, 1, grey, 14},
+    {"KEY_LEFT", "@4->", 15.5, 5.5, 1, 1, grey, 14},
+    {"KEY_DOWN", "@2->", 16.5, 5.5, 1, 1, grey, 14},
+    {"KEY_RIGHT", "@6->", 17.5, 5.5, 1, 1, grey, 14},
+};
+
+// The numeric keypad.
+const LayoutRow kNumpad[] = {
+    {"KEY_NUMLOCK", "Num", 19, 1.5, 1, 1, blue, 10},
+    {"KEY_KPSLASH", "/", 20, 1.5, 1, 1, blue, 16},
+    {"KEY_KPASTERISK", "*", 21, 1.5, 1, 1, blue, 16},
+    {"KEY_KPMINUS", "-", 22, 1.5, 1, 1, blue, 16},
+    {"KEY_KP7", "7", 19, 2.5, 1, 1, grey, 14},
+    {"KEY_KP8", "8", 20, 2.5, 1, 1, grey, 14},
+    {"KEY_KP9", "9", 21, 2.5, 1, 1, grey, 14},
+    {"KEY_KPPLUS", "+", 22, 2.5, 1, 2, blue, 16},
+    {"KEY_KP4", "4", 19, 3.5, 1, 1, grey, 14},
+    {"KEY_KP5", "5", 20, 3.5, 1, 1, grey, 14},
+    {"KEY_KP6", "6", 21, 3.5, 1, 1, grey, 14},
+    {"KEY_KP1", "1", 19, 4.5, 1, 1, grey, 14},
+    {"KEY_KP2", "2", 20, 4.5, 1, 1, grey, 14},
+    {"KEY_KP3", "3", 21, 4.5, 1, 1, grey, 14},
+    {"KEY_KPENTER", "@returnarrow", 22, 4.5, 1, 2, blue, 16},
+    {"KEY_KP0", "0", 19, 5.5, 2, 1, grey, 14},
+    {"KEY_KPDOT", ".", 21, 5.5, 1, 1, grey, 14},
+};
+
+// ` 1 to 0 - = and a two-unit Backspace.
+const LayoutRow kDigitRow[] = {
+    {"KEY_GRAVE", "`", 0, 1.5, 1, 1, grey, 14},
+    {"KEY_1", "1", 1, 1.5, 1, 1, grey, 14},
+    {"KEY_2", "2", 2, 1.5, 1, 1, grey, 14},
+    {"KEY_3", "3", 3, 1.5, 1, 1, grey, 14},
+    {"KEY_4", "4", 4, 1.5, 1, 1, grey, 14},
+    {"KEY_5", "5", 5, 1.5, 1, 1, grey, 14},
+    {"KEY_6", "6", 6, 1.5, 1, 1, grey, 14},
+    {"KEY_7", "7", 7, 1.5, 1, 1, grey, 14},
+    {"KEY_8", "8", 8, 1.5, 1, 1, grey, 14},
+    {"KEY_9", "9", 9, 1.5, 1, 1, grey, 14},
+    {"KEY_0", "0", 10, 1.5, 1, 1, grey, 14},
+    {"KEY_MINUS", "-", 11, 1.5, 1, 1, grey, 14},
+    {"KEY_EQUAL", "=", 12, 1.5, 1, 1, grey, 14},
+    {"KEY_BACKSPACE", "@4-->", 13, 1.5, 2, 1, red, 20},
+};
+
+// Tab, Q to P, [ and ].
+const LayoutRow kTabRow[] = {
+    {"KEY_TAB", "Tab", 0, 2.5, 1.5, 1, blue, 10},
+    {"KEY_Q", "Q", 1.5, 2.5, 1, 1, grey, 14},
+    {"KEY_W", "W", 2.5, 2.5, 1, 1, grey, 14},
+    {"KEY_E", "E", 3.5, 2.5, 1, 1, grey, 14},
+    {"KEY_R", "R", 4.5, 2.5, 1, 1, grey, 14},
+    {"KEY_T", "T", 5.5, 2.5, 1, 1, grey, 14},
+    {"KEY_Y", "Y", 6.5, 2.5, 1, 1, grey, 14},
+    {"KEY_U", "U", 7.5, 2.5, 1, 1, grey, 14},
+    {"KEY_I", "I", 8.5, 2.5, 1, 1, grey, 14},
+    {"KEY_O", "O", 9.5, 2.5, 1, 1, grey, 14},
+    {"KEY_P", "P", 10.5, 2.5, 1, 1, grey, 14},
+    {"KEY_LEFTBRACE", "[", 11.5, 2.5, 1, 1, grey, 14},
+    {"KEY_RIGHTBRACE", "]", 12.5, 2.5, 1, 1, grey, 14},
+};
+
+// Caps Lock, A to L, ; and '.
+const LayoutRow kCapsRow[] = {
+    {"KEY_CAPSLOCK", "CapsLk", 0, 3.5, 1.75, 1, blue, 10},
+    {"KEY_A", "A", 1.75, 3.5, 1, 1, grey, 14},
+    {"KEY_S", "S", 2.75, 3.5, 1, 1, grey, 14},
+    {"KEY_D", "D", 3.75, 3.5, 1, 1, grey, 14},
+    {"KEY_F", "F", 4.75, 3.5, 1, 1, grey, 14},
+    {"KEY_G", "G", 5.75, 3.5, 1, 1, grey, 14},
+    {"KEY_H", "H", 6.75, 3.5, 1, 1, grey, 14},
+    {"KEY_J", "J", 7.75, 3.5, 1, 1, grey, 14},
+    {"KEY_K", "K", 8.75, 3.5, 1, 1, grey, 14},
+    {"KEY_L", "L", 9.75, 3.5, 1, 1, grey, 14},
+    {"KEY_SEMICOLON", ";", 10.75, 3.5, 1, 1, grey, 14},
+    {"KEY_APOSTROPHE", "'", 11.75, 3.5, 1, 1, grey, 14},
+};
+
+// Z to /.
+const LayoutRow kShiftRow[] = {
+    {"KEY_Z", "Z", 2.25, 4.5, 1, 1, grey, 14},
+    {"KEY_X", "X", 3.25, 4.5, 1, 1, grey, 14},
+    {"KEY_C", "C", 4.25, 4.5, 1, 1, grey, 14},
+    {"KEY_V", "V", 5.25, 4.5, 1, 1, grey, 14},
+    {"KEY_B", "B", 6.25, 4.5, 1, 1, grey, 14},
+    {"KEY_N", "N", 7.25, 4.5, 1, 1, grey, 14},
+    {"KEY_M", "M", 8.25, 4.5, 1, 1, grey, 14},
+    {"KEY_COMMA", ",", 9.25, 4.5, 1, 1, grey, 14},
+    {"KEY_DOT", ".", 10.25, 4.5, 1, 1, grey, 14},
+    {"KEY_SLASH", "/", 11.25, 4.5, 1, 1, grey, 14},
+};
+
+// Ctrl, Meta, Alt, a long space bar, Alt, Meta, Menu, Ctrl.
+const LayoutRow kBottomRow[] = {
+    {"KEY_LEFTCTRL", "Ctrl", 0, 5.5, 1.25, 1, blue, 10},
+    {"KEY_LEFTMETA", "Meta ", 1.25, 5.5, 1.25, 1, blue, 10},
+    {"KEY_LEFTALT", "Alt ", 2.5, 5.5, 1.25, 1, blue, 10},
+    {"KEY_SPACE", " ", 3.75, 5.5, 6.25, 1, grey, 10},
+    {"KEY_RIGHTALT", "Alt ", 10, 5.5, 1.25, 1, blue, 10},
+    {"KEY_RIGHTMETA", "Meta ", 11.25, 5.5, 1.25, 1, blue, 10},
+    {"KEY_COMPOSE", "Menu ", 12.5, 5.5, 1.25, 1, blue, 10},
+    {"KEY_RIGHTCTRL", "Ctrl", 13.75, 5.5, 1.25, 1, blue, 10},
+};
+
+// Where ANSI boards differ: a wide \ above a one-row Enter, a long left Shift.
+const LayoutRow kAnsiEnds[] = {
+    {"KEY_BACKSLASH", "\\", 13.5, 2.5, 1.5, 1, blue, 14},
+    {"KEY_ENTER", "Enter", 12.75, 3.5, 2.25, 1, blue, 10},
+    {"KEY_LEFTSHIFT", "Shift", 0, 4.5, 2.25, 1, blue, 10},
+    {"KEY_RIGHTSHIFT", "Shift", 12.25, 4.5, 2.75, 1, blue, 10},
+};
+
+// Where ISO boards differ: the two-row Enter, # left of it, a short left Shift and the key left of Z.
+const LayoutRow kIsoEnds[] = {
+    {"KEY_ENTER", "Enter", 13.5, 2.5, 1.5, 1, blue, 10, {13.75, 3.5, 1.25, 1}},
+    {"KEY_BACKSLASH", "#", 12.75, 3.5, 1, 1, grey, 14},
+    {"KEY_LEFTSHIFT", "Shift", 0, 4.5, 1.25, 1, blue, 10},
+    {"KEY_102ND", "\\", 1.25, 4.5, 1, 1, grey, 14},
+    {"KEY_RIGHTSHIFT", "Shift", 12.25, 4.5, 2.75, 1, blue, 10},
+};
+
+// Where JIS boards differ: Zenkaku/Hankaku, ^, Yen and a short Backspace; @ and [; : and ]; Ro and a short right Shift; Muhenkan, a short space bar, Henkan and Katakana/Hiragana.
+const LayoutRow kJisKeys[] = {
+    {"KEY_GRAVE", "Han\nZen", 0, 1.5, 1, 1, blue, 10},
+    {"KEY_EQUAL", "^", 12, 1.5, 1, 1, grey, 14},
+    {"KEY_YEN", "\xc2\xa5", 13, 1.5, 1, 1, grey, 14},
+    {"KEY_BACKSPACE", "@4-->", 14, 1.5, 1, 1, red, 20},
+    {"KEY_LEFTBRACE", "@@", 11.5, 2.5, 1, 1, grey, 14},
+    {"KEY_RIGHTBRACE", "[", 12.5, 2.5, 1, 1, grey, 14},
+    {"KEY_APOSTROPHE", ":", 11.75, 3.5, 1, 1, grey, 14},
+    {"KEY_BACKSLASH", "]", 12.75, 3.5, 1, 1, grey, 14},
+    {"KEY_RO", "\\", 12.25, 4.5, 1, 1, grey, 14},
+    {"KEY_RIGHTSHIFT", "Shift", 13.25, 4.5, 1.75, 1, blue, 10},
+    {"KEY_MUHENKAN", "Muhen", 3.75, 5.5, 1.25, 1, blue, 10},
+    {"KEY_SPACE", " ", 5, 5.5, 2.5, 1, grey, 10},
+    {"KEY_HENKAN", "Henkan", 7.5, 5.5, 1.25, 1, blue, 10},
+    {"KEY_KATAKANAHIRAGANA", "Kana", 8.75, 5.5, 1.25, 1, blue, 10},
+};
+
+
+template <size_t N>
+constexpr PresetPart whole(const LayoutRow (&rows)[N], double dy = 0) {
+  return {rows, N, dy};
+}
+
+template <size_t N>
+constexpr PresetPart slice(const LayoutRow (&rows)[N], size_t first, size_t count, double dy = 0) {
+  return {rows + first, first + count <= N ? count : 0, dy};
+}
+
+constexpr double kUp = -1.5;  // a 60 % board's rows, moved to the top
+
+const PresetPart kSpecParts[] = {whole(kSpec)};
+
+const PresetPart kAnsi104[] = {
+    whole(kFunctionRow), whole(kDigitRow),   whole(kTabRow),   whole(kCapsRow), whole(kShiftRow),
+    whole(kBottomRow),   whole(kAnsiEnds),   whole(kNavigation), whole(kNumpad),
+};
+const PresetPart kIso105[] = {
+    whole(kFunctionRow), whole(kDigitRow),   whole(kTabRow),   whole(kCapsRow), whole(kShiftRow),
+    whole(kBottomRow),   whole(kIsoEnds),    whole(kNavigation), whole(kNumpad),
+};
+// JIS: the rows' shared keys, ISO's Enter, ANSI's left Shift and its own keys.
+const PresetPart kJis109[] = {
+    whole(kFunctionRow),       slice(kDigitRow, 1, 11),  slice(kTabRow, 0, 11), slice(kCapsRow, 0, 11),
+    whole(kShiftRow),          slice(kBottomRow, 0, 3),  slice(kBottomRow, 4, 4), slice(kIsoEnds, 0, 1),
+    slice(kAnsiEnds, 2, 1),    whole(kJisKeys),          whole(kNavigation),    whole(kNumpad),
+};
+const PresetPart kAnsi87[] = {
+    whole(kFunctionRow), whole(kDigitRow), whole(kTabRow),     whole(kCapsRow), whole(kShiftRow),
+    whole(kBottomRow),   whole(kAnsiEnds), whole(kNavigation),
+};
+const PresetPart kIso88[] = {
+    whole(kFunctionRow), whole(kDigitRow), whole(kTabRow),     whole(kCapsRow), whole(kShiftRow),
+    whole(kBottomRow),   whole(kIsoEnds),  whole(kNavigation),
+};
+// 60 %: Escape where ` is, the rows moved to the top.
+const PresetPart kAnsi61[] = {
+    slice(kFunctionRow, 0, 1), slice(kDigitRow, 1, 13, kUp), whole(kTabRow, kUp), whole(kCapsRow, kUp),
+    whole(kShiftRow, kUp),     whole(kBottomRow, kUp),       whole(kAnsiEnds, kUp),
+};
+const PresetPart kIso62[] = {
+    slice(kFunctionRow, 0, 1), slice(kDigitRow, 1, 13, kUp), whole(kTabRow, kUp), whole(kCapsRow, kUp),
+    whole(kShiftRow, kUp),     whole(kBottomRow, kUp),       whole(kIsoEnds, kUp),
+};
+
 }  // namespace
 
+constexpr size_t kAll = static_cast<size_t>(-1);
+
 const PresetTable kPresets[] = {
-    {"spec", kSpec, std::size(kSpec), 104},
+    {"spec", kSpecParts, std::size(kSpecParts), 104},
+    {"ansi104", kAnsi104, std::size(kAnsi104), kAll},
+    {"iso105", kIso105, std::size(kIso105), kAll},
+    {"jis109", kJis109, std::size(kJis109), kAll},
+    {"ansi87", kAnsi87, std::size(kAnsi87), kAll},
+    {"iso88", kIso88, std::size(kIso88), kAll},
+    {"ansi61", kAnsi61, std::size(kAnsi61), kAll},
+    {"iso62", kIso62, std::size(kIso62), kAll},
 };
 const size_t kPresetCount = std::size(kPresets);

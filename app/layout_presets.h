@@ -1,4 +1,7 @@
-// The preset tables: each preset's key rows, in the window's creation order.
+// The preset tables. A preset is made of parts, each a run of rows of a block
+// of keys (a row of the main block, the keypad, ...) shifted down by `dy` key
+// units; its keys are the parts' rows in order, which is the window's
+// creation order.
 #ifndef TASTOMAT_LAYOUT_PRESETS_H
 #define TASTOMAT_LAYOUT_PRESETS_H
 
@@ -6,11 +9,17 @@
 
 #include <cstddef>
 
+struct PresetPart {
+  const LayoutRow* rows;
+  size_t count;
+  double dy;
+};
+
 struct PresetTable {
   const char* name;
-  const LayoutRow* rows;
-  size_t row_count;
-  size_t keys_before_indicators;  // rows created before the indicator panel
+  const PresetPart* parts;
+  size_t part_count;
+  size_t keys_before_indicators;  // keys created before the indicator panel
 };
 
 extern const PresetTable kPresets[];

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 KbdWindow* window = nullptr;
 
@@ -23,6 +24,14 @@ namespace {
 int fail(const std::string& message, int status) {
   std::fprintf(stderr, "%s\n", message.c_str());
   return status;
+}
+
+// The layout of that preset and the codes of the keys to skip on it; false
+// with a message for a skip that is no key of the layout.
+bool load_layout(const Options& options, const std::string& preset, Layout* layout, std::vector<int>* skipped,
+                 std::string* error) {
+  preset_layout(preset, layout);
+  return check_skipped_keys(options, *layout, skipped, error);
 }
 
 }  // namespace
@@ -34,18 +43,25 @@ int main(int argc, char** argv) {
   Options options;
   std::string error;
   if (!parse_command_line(argc, argv, &options, &error)) return fail(error, 2);
-  if (options.help || options.version) {
-    std::fputs((options.help ? usage_text() : version_text()).c_str(), stdout);
+  if (options.help || options.version || options.list_layouts) {
+    std::fputs((options.help ? usage_text() : options.version ? version_text() : layout_list()).c_str(), stdout);
     return 0;
   }
   if (!options.device.empty() && !platform::open_key_devices(options.device, &error))
     return fail("tastomat: " + error, 1);
+  // A preset is checked before the display is; auto needs the display.
+  const bool automatic = options.layout == "auto";
+  Layout layout;
+  std::vector<int> skipped;
+  if (!automatic && !load_layout(options, options.layout, &layout, &skipped, &error)) return fail(error, 2);
   if (!platform::check_display(&error)) return fail("tastomat: " + error, 1);
+  if (automatic && !load_layout(options, preset_for_model(platform::keyboard_model()), &layout, &skipped, &error))
+    return fail(error, 2);
 
   Fl::add_handler(shortcut_handler);
   select_scheme("flat");
   Fl_Window::default_xclass("tstmwin");
-  window = create_kbd_window();
+  window = create_kbd_window(layout, skipped);
   if (window == nullptr) return 0;
   platform::KeyTracking tracking;
   tracking.grab = options.grab;
@@ -53,7 +69,7 @@ int main(int argc, char** argv) {
   platform::start_device_keys();
   std::unique_ptr<SessionView> session;
   if (options.session) {
-    session.reset(new SessionView(window, spec_layout(), options));
+    session.reset(new SessionView(window, layout, options, skipped));
     const int status = session->open_files(&error);
     if (status != 0) return fail(error, status);
   }

@@ -6,7 +6,8 @@
 #include <utility>
 
 Session::Session(std::vector<int> picture, double chatter_ms, uint32_t start_time)
-    : picture_(std::move(picture)), chatter_us_(std::llround(chatter_ms * 1000)), start_(start_time) {
+    : picture_(std::move(picture)), chatter_us_(std::llround(chatter_ms * 1000)), start_(start_time),
+      skipped_(picture_.size(), false) {
   reset(start_time);
 }
 
@@ -24,7 +25,19 @@ void Session::reset(uint32_t start_time, int64_t start_us) {
 }
 
 size_t Session::tested_count() const {
-  return static_cast<size_t>(std::count(tested_.begin(), tested_.end(), true));
+  size_t count = 0;
+  for (size_t i = 0; i < picture_.size(); ++i) count += tested_[i] && counts(i);
+  return count;
+}
+
+size_t Session::counted_count() const {
+  size_t count = 0;
+  for (size_t i = 0; i < picture_.size(); ++i) count += counts(i);
+  return count;
+}
+
+void Session::skip(size_t index, bool skipped) {
+  if (index < skipped_.size()) skipped_[index] = skipped;
 }
 
 int Session::picture_index(int evdev) const {

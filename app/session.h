@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 struct ChatterRecord {
@@ -62,7 +63,20 @@ class Session {
   const std::vector<int>& picture() const { return picture_; }
   bool tested(size_t index) const { return tested_[index]; }
   bool chattered(size_t index) const { return chattered_[index]; }
+  // Tested keys that count: of a code and not skipped.
   size_t tested_count() const;
+
+  // Keys the board lacks are skipped: counted out, whether pressed or not.
+  // Keys of no code (0) are never counted. Starting over keeps the skips.
+  void skip(size_t index, bool skipped);
+  bool skipped(size_t index) const { return skipped_[index]; }
+  // The keys that count: "tested N/M" has M of them.
+  size_t counted_count() const;
+  bool counts(size_t index) const { return picture_[index] > 0 && !skipped_[index]; }
+
+  // The picture's name for the report: a preset's name or a file's path.
+  const std::string& layout_name() const { return layout_name_; }
+  void layout_name(const std::string& name) { layout_name_ = name; }
 
   // Held keys in the order they went down.
   const std::vector<int>& held() const { return held_; }
@@ -100,6 +114,8 @@ class Session {
   int64_t start_us_ = 0;
   std::vector<bool> tested_;
   std::vector<bool> chattered_;
+  std::vector<bool> skipped_;
+  std::string layout_name_;
   std::vector<int> held_;
   std::vector<int> max_held_keys_;
   std::map<int, unsigned> presses_;

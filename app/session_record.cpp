@@ -95,15 +95,20 @@ Json timing_object(const KeyboardTiming& timing) {
 
 Json report_object(const Session& session, const std::string& version, uint32_t end_time,
                    const std::vector<platform::KeyDevice>& devices) {
-  std::vector<int> tested, untested;
-  for (size_t i = 0; i < session.picture().size(); ++i)
-    (session.tested(i) ? tested : untested).push_back(session.picture()[i]);
+  std::vector<int> tested, untested, skipped;
+  for (size_t i = 0; i < session.picture().size(); ++i) {
+    const int code = session.picture()[i];
+    if (session.counts(i)) (session.tested(i) ? tested : untested).push_back(code);
+    if (code > 0 && session.skipped(i)) skipped.push_back(code);
+  }
   const std::vector<int> off_picture(session.off_picture().begin(), session.off_picture().end());
   Json report = Json::object();
   report["version"] = version;
-  report["keys"] = session.picture().size();
+  report["layout"] = session.layout_name();
+  report["keys"] = session.counted_count();
   report["tested"] = name_list(tested);
   report["untested"] = name_list(untested);
+  report["skipped"] = name_list(skipped);
   report["presses"] = presses_object(session);
   report["max_held"] = session.max_held();
   report["max_held_keys"] = name_list(session.max_held_keys());

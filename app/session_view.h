@@ -1,6 +1,7 @@
 // The session view: a Session fed by the platform's key listener and shown on
-// the keyboard window (marks on the keys, "tested N/106" and "most held M" in
-// the two read-outs, a click on them starts over), with the log written as
+// the keyboard window (marks on the keys, "tested N/M" and "most held K" in
+// the two read-outs, a click on them starts over, a right-click on a key skips
+// it, a line names the keys pressed that the picture lacks), with the log written as
 // events arrive and the report when the session finishes.
 #ifndef TASTOMAT_SESSION_VIEW_H
 #define TASTOMAT_SESSION_VIEW_H
@@ -15,11 +16,14 @@
 
 class KbdWindow;
 class KeyButton;
+class Fl_Box;
 class Fl_Widget;
 
 class SessionView {
  public:
-  SessionView(KbdWindow* window, const Layout& layout, const Options& options);
+  // `skipped`: codes of the keys the board lacks (--skip). Adds the line that
+  // names the keys pressed that the picture lacks to the window.
+  SessionView(KbdWindow* window, const Layout& layout, const Options& options, const std::vector<int>& skipped);
   ~SessionView();
   SessionView(const SessionView&) = delete;
   SessionView& operator=(const SessionView&) = delete;
@@ -41,15 +45,18 @@ class SessionView {
  private:
   static void on_key(const platform::KeyEvent& event, void* view);
   static void on_readout_click(Fl_Widget*, void* view);
+  static void on_key_right_click(Fl_Widget* key, void* view);
   void restart();
   void show_keys();
   void show_readouts();
+  void show_off_picture();
   void write_log(const std::string& line);
 
   KbdWindow* window_;
   Options options_;
   std::vector<KeyButton*> keys_;  // in the order of the key table
   Session session_;
+  Fl_Box* off_picture_;
   SessionFiles files_;
 };
 

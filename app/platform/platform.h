@@ -97,6 +97,12 @@ void use_parent_console();
 // "cannot open display \"NAME\"") in *problem.
 bool check_display(std::string* problem);
 
+// The model of the keyboard the desktop uses, as XKB names it ("pc104",
+// "pc105", "jp106", ...); empty when it cannot be told. On X11 the model of
+// the server's keymap; on Windows told from the keyboard type and the active
+// keyboard layout.
+std::string keyboard_model();
+
 // How the keyboard is followed.
 struct KeyTracking {
   // Take keys from the raw events where the window system has them (X11:

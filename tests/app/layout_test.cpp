@@ -9,8 +9,20 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The pixel rectangles a key is drawn in.
+std::vector<PixelRect> parts_of(const LayoutKey& key) {
+  std::vector<PixelRect> parts = {to_pixels(key.rect)};
+  if (key.has_second()) parts.push_back(to_pixels(key.second));
+  return parts;
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 
 int key_children(KbdWindow* window) {
   int keys = 0;
@@ -51,9 +63,9 @@ TEST(Layout, EveryPresetHasDistinctNamedKeysThatDoNotOverlap) {
     }
     for (size_t i = 0; i < layout.keys.size(); ++i) {
       for (size_t j = i + 1; j < layout.keys.size(); ++j) {
-        const PixelRect a = key_bounds(layout.keys[i]), b = key_bounds(layout.keys[j]);
-        const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-        EXPECT_FALSE(overlap) << key_name(layout.keys[i].evdev) << " and " << key_name(layout.keys[j].evdev);
+        for (const PixelRect& a : parts_of(layout.keys[i]))
+          for (const PixelRect& b : parts_of(layout.keys[j]))
+            EXPECT_FALSE(overlap(a, b)) << key_name(layout.keys[i].evdev) << " and " << key_name(layout.keys[j].evdev);
       }
     }
     const WindowSize size = window_size(layout);

@@ -69,7 +69,7 @@ TEST(KeyNames, EveryKeyOfThePictureHasItsOwnName) {
 TEST(SessionRecord, ReportTextIsEscapedJson) {
   const Session s({}, 30, 0);
   const std::string report = report_json(s, std::string("a\"b\\c\n\x01\xff", 8), 0);
-  EXPECT_EQ(report.substr(0, report.find("\n  \"keys\"")),
+  EXPECT_EQ(report.substr(0, report.find("\n  \"layout\"")),
             "{\n  \"version\": \"a\\\"b\\\\c\\n\\u0001\xef\xbf\xbd\",");
 }
 
@@ -93,23 +93,31 @@ TEST(SessionRecord, LogLinesGiveRelativeTimePlatformCodeAndHeldCount) {
   EXPECT_EQ(reset_line(s), R"({"t_ms":0,"event":"reset","held":1})");
 }
 
+// A layout of four keys, one of no code and one skipped: three count, and the
+// skipped one is reported apart though it was pressed.
 TEST(SessionRecord, ReportOfASmallSession) {
-  Session s({30, 31, 32}, 25, 1000);
+  Session s({30, 0, 31, 32, 33}, 25, 1000);
+  s.layout_name("layouts/four.json");
+  s.skip(4, true);
   const KeyEvent events[] = {
       {KeyEventKind::down, 31, 39, 1100},   {KeyEventKind::down, 86, 94, 1110},
       {KeyEventKind::up, 31, 39, 1200},     {KeyEventKind::down, 31, 39, 1210},
       {KeyEventKind::repeat, 31, 39, 1700}, {KeyEventKind::up, 31, 39, 1800},
       {KeyEventKind::up, 86, 94, 1900},     {KeyEventKind::down, 30, 38, 2000},
-      {KeyEventKind::up, 30, 38, 2100},
+      {KeyEventKind::up, 30, 38, 2100},     {KeyEventKind::down, 33, 41, 2200},
+      {KeyEventKind::up, 33, 41, 2300},
   };
   for (const KeyEvent& e : events) s.feed(e);
+  EXPECT_EQ(s.tested_count(), 2u);
   EXPECT_EQ(report_json(s, "1.2.3", 4000),
             "{\n"
             "  \"version\": \"1.2.3\",\n"
+            "  \"layout\": \"layouts/four.json\",\n"
             "  \"keys\": 3,\n"
             "  \"tested\": [\"KEY_A\",\"KEY_S\"],\n"
             "  \"untested\": [\"KEY_D\"],\n"
-            "  \"presses\": {\"KEY_A\":1,\"KEY_S\":2,\"KEY_102ND\":1},\n"
+            "  \"skipped\": [\"KEY_F\"],\n"
+            "  \"presses\": {\"KEY_A\":1,\"KEY_S\":2,\"KEY_F\":1,\"KEY_102ND\":1},\n"
             "  \"max_held\": 2,\n"
             "  \"max_held_keys\": [\"KEY_S\",\"KEY_102ND\"],\n"
             "  \"chatter\": [{\"key\":\"KEY_S\",\"gap_ms\":10,\"t_ms\":210}],\n"
