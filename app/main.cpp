@@ -5,6 +5,7 @@
 #include "flat_look.h"
 #include "kbd_window.h"
 #include "layout.h"
+#include "live_legends.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "poll_loop.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
   tracking.grab = options.grab;
   platform::start_key_tracking(tracking);
   platform::start_device_keys();
+  std::unique_ptr<LiveLegends> legends;
+  if (options.live_labels) legends.reset(new LiveLegends(window, layout));
   std::unique_ptr<SessionView> session;
   if (options.session) {
     session.reset(new SessionView(window, layout, options, skipped));

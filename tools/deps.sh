@@ -4,12 +4,12 @@
 set -euo pipefail
 
 declare -A GROUPS_=(
-  [build]="cmake g++ make pkg-config libfltk1.3-dev libpng-dev libx11-dev libxi-dev libxtst-dev googletest libgtest-dev libgmock-dev nlohmann-json3-dev"
+  [build]="cmake g++ make pkg-config libfltk1.3-dev libpng-dev libx11-dev libxi-dev libxtst-dev googletest libgtest-dev libgmock-dev nlohmann-json3-dev libxkbcommon-dev"
   [fltk]="cmake g++ make pkg-config libx11-dev libxext-dev libxft-dev libxinerama-dev libxfixes-dev libxcursor-dev libxrender-dev libfontconfig-dev"
   [fltk-wayland]="libwayland-dev wayland-protocols libxkbcommon-dev libpango1.0-dev libcairo2-dev libdbus-1-dev"
   [weston]="weston"
   [fltk-mingw]="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
-  [gui]="xvfb xdotool x11-utils imagemagick python3"
+  [gui]="xvfb xdotool x11-utils x11-xkb-utils imagemagick python3"
   [package]="dpkg-dev file appstream desktop-file-utils lintian man-db"
   [bench]="libbenchmark-dev libvips-dev libopencv-dev libstb-dev python3-pil python3-numpy python3-dev"
   [fuzz]="clang-14 libclang-rt-14-dev"

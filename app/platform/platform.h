@@ -103,6 +103,18 @@ bool check_display(std::string* problem);
 // keyboard layout.
 std::string keyboard_model();
 
+// What the key with this evdev code types without modifiers in the keyboard
+// layout in use now, as UTF-8: a letter whose Shift gives its capital as the
+// capital (A, Ü; but é, ß as they are), a dead key as its accent.
+// Empty when it types no character (Shift, F1, keypad keys with Num Lock
+// off). X11: the keymap's keysym at level 1 of the current group; Windows:
+// ToUnicodeEx with the foreground window's layout.
+std::string key_legend(int evdev);
+
+// Calls `changed(data)` after the keyboard layout in use has changed (a new
+// keymap, another group or input language); null stops that.
+void on_keyboard_layout_change(void (*changed)(void*), void* data);
+
 // How the keyboard is followed.
 struct KeyTracking {
   // Take keys from the raw events where the window system has them (X11:

@@ -66,6 +66,15 @@ constexpr ScanRun kExtendedRuns[] = {
 };
 
 template <size_t N>
+unsigned scan_in(const ScanRun (&runs)[N], int evdev) {
+  for (const ScanRun& run : runs) {
+    const int last = run.evdev + static_cast<int>(run.last - run.first);
+    if (evdev >= run.evdev && evdev <= last) return run.first + static_cast<unsigned>(evdev - run.evdev);
+  }
+  return 0;
+}
+
+template <size_t N>
 int evdev_in(const ScanRun (&runs)[N], unsigned scan) {
   for (const ScanRun& run : runs)
     if (scan >= run.first && scan <= run.last) return run.evdev + static_cast<int>(scan - run.first);
@@ -122,6 +131,13 @@ bool decode_low_level_key(const LowLevelKey& key, KeyEvent* event) {
   decoded.source = KeySource::raw;
   *event = decoded;
   return true;
+}
+
+unsigned scan_code_of(int evdev) {
+  if (evdev <= 0 || evdev == kEvdevPause) return 0;
+  if (const unsigned plain = scan_in(kPlainRuns, evdev)) return plain;
+  const unsigned extended_scan = scan_in(kExtendedRuns, evdev);
+  return extended_scan != 0 ? extended_scan | kExtendedNative : 0;
 }
 
 bool may_be_altgr_control(const KeyMessage& message) {

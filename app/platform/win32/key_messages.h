@@ -46,6 +46,11 @@ struct LowLevelKey {
 // Windows makes up in front of AltGr (scan code 0x21D).
 bool decode_low_level_key(const LowLevelKey& key, KeyEvent* event);
 
+// The scan code of the key with this evdev code, | 0xE000 when it is an
+// extended one (as KeyEvent::native); 0 for a code no scan code here gives.
+// Pause, which has no scan code of its own, gives 0.
+unsigned scan_code_of(int evdev);
+
 // True for a key message of the left Ctrl (a non-extended VK_CONTROL), which
 // may be the one that Windows sends in front of AltGr.
 bool may_be_altgr_control(const KeyMessage& message);
