@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the tester on a private Xvfb with Shift, S and D
-# held and the per-second read-out showing a rate; and docs/session.png: a
-# test session with keys tested, one chattering and three held.
+# held and the per-second read-out showing a rate; docs/session.png: a test
+# session with keys tested, one chattering and three held; docs/iso105.png and
+# docs/jis109.png: those layouts with German (Japanese) live legends and the
+# keys only they have held.
 # Needs a build (tools/build.sh) and tools/deps.sh gui.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,3 +46,26 @@ xdotool keydown Shift_L keydown j keydown k
 sleep 0.3
 import -window "$wid" docs/session.png
 xdotool keyup k keyup j keyup Shift_L
+kill $pid; wait $pid 2>/dev/null || true
+
+# hold_keycodes FILE KEYCODE...: holds raw X keycodes, takes the picture, lets go.
+hold_keycodes() {
+  local file=$1
+  shift
+  for code in "$@"; do xdotool keydown "$code"; done
+  sleep 0.3
+  import -window "$wid" "$file"
+  for code in "$@"; do xdotool keyup "$code"; done
+}
+
+# ISO: the key left of Z (94) and Enter (36) held, German legends.
+setxkbmap -model pc105 -layout de
+start_tester --layout iso105 --labels live
+hold_keycodes docs/iso105.png 94 36
+kill $pid; wait $pid 2>/dev/null || true
+
+# JIS: Yen (132), Ro (97) and Henkan (100) held.
+setxkbmap -model jp106 -layout jp
+start_tester --layout jis109
+hold_keycodes docs/jis109.png 132 97 100
+setxkbmap -model pc105 -layout us

@@ -4,6 +4,7 @@
 #include "kbd_window.h"
 #include "key_names.h"
 #include "layout.h"
+#include "live_legends.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +131,15 @@ TEST(KeyNames, NamesGiveTheirCodesBack) {
     EXPECT_EQ(key_code_named(word), 0) << word;
   EXPECT_EQ(key_code_named("KEY_CODE_84"), 84);
   EXPECT_EQ(key_code_named("KEY_102ND"), 86);
+}
+
+// Which legends live legends replace, and labels that FLTK shows as they are.
+TEST(LiveLegends, OnlyCharacterLegendsAreReplacedAndLabelsAreEscaped) {
+  for (const char* legend : {"A", "1", "\\", "@@", "&&", "\xc2\xa5", "\xe2\x82\xac"})
+    EXPECT_TRUE(is_character_legend(legend)) << legend;
+  for (const char* legend : {"", " ", "F1", "Shift", "@4->", "@returnarrow", "Han\nZen", "AB", "\xc2"})
+    EXPECT_FALSE(is_character_legend(legend)) << legend;
+  EXPECT_EQ(as_label("@"), "@@");
+  EXPECT_EQ(as_label("&"), "&&");
+  EXPECT_EQ(as_label("\xc3\x84"), "\xc3\x84");
 }

@@ -142,6 +142,27 @@ TEST(Session, KeysOffThePictureAreCountedButTestNothing) {
   EXPECT_EQ(s.tested_count(), 0u);
 }
 
+// Skipped keys and keys of no code are counted out, pressed or not, and a
+// skip outlives starting over until it is undone.
+TEST(Session, SkippedKeysAndKeysOfNoCodeDoNotCount) {
+  Session s({kA, 0, kS, kD}, 30, 0);
+  EXPECT_EQ(s.counted_count(), 3u);
+  s.skip(2, true);
+  s.feed(down(kA, 10));
+  s.feed(down(kS, 20));
+  EXPECT_TRUE(s.tested(2));
+  EXPECT_EQ(s.tested_count(), 1u);
+  EXPECT_EQ(s.counted_count(), 2u);
+  EXPECT_TRUE(s.off_picture().empty());
+  s.reset(100);
+  EXPECT_TRUE(s.skipped(2));
+  EXPECT_EQ(s.counted_count(), 2u);
+  s.skip(2, false);
+  s.skip(9, true);  // no such key: nothing happens
+  EXPECT_EQ(s.counted_count(), 3u);
+  EXPECT_FALSE(s.counts(1));
+}
+
 // A key already down when the session began shows up as auto-repeat: it is
 // held from then on, but neither pressed nor tested.
 TEST(Session, ARepeatOfAKeyNotSeenDownHoldsItWithoutAPress) {
