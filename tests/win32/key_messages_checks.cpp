@@ -85,6 +85,14 @@ void check_decoding() {
       {"F13", key_message(WM_KEYDOWN, VK_F13, 0x64, 0), KeyEventKind::down, 183, 0x64},
       {"F17 (not Page Up)", key_message(WM_KEYDOWN, VK_F17, 0x68, 0), KeyEventKind::down, 187, 0x68},
       {"Escape", key_message(WM_KEYDOWN, VK_ESCAPE, 0x01, 0), KeyEventKind::down, 1, 0x01},
+      // JIS keys: Ro, Yen, Henkan, Muhenkan, Katakana/Hiragana, and
+      // Zenkaku/Hankaku, which is where ` is on other boards.
+      {"JIS Ro", key_message(WM_KEYDOWN, VK_OEM_102, 0x73, 0), KeyEventKind::down, 89, 0x73},
+      {"JIS Yen", key_message(WM_KEYDOWN, VK_OEM_5, 0x7D, 0), KeyEventKind::down, 124, 0x7D},
+      {"JIS Henkan", key_message(WM_KEYDOWN, VK_CONVERT, 0x79, 0), KeyEventKind::down, 92, 0x79},
+      {"JIS Muhenkan", key_message(WM_KEYDOWN, VK_NONCONVERT, 0x7B, 0), KeyEventKind::down, 94, 0x7B},
+      {"JIS Katakana/Hiragana", key_message(WM_KEYDOWN, VK_KANA, 0x70, 0), KeyEventKind::down, 93, 0x70},
+      {"JIS Zenkaku/Hankaku", key_message(WM_KEYDOWN, 0xF3, 0x29, 0), KeyEventKind::down, 41, 0x29},
   };
   for (const auto& c : cases) {
     KeyEvent event{};
@@ -94,6 +102,18 @@ void check_decoding() {
           std::string(c.what) + " is evdev " + std::to_string(c.evdev) + ", native " + hex(c.native) +
               " (got " + std::to_string(event.evdev) + ", " + hex(event.native) + ")");
   }
+  // The way back: every key's scan code decodes to that key again.
+  for (int evdev = 1; evdev < 256; ++evdev) {
+    const unsigned native = platform::scan_code_of(evdev);
+    if (native == 0) continue;
+    KeyEvent back{};
+    platform::decode_key_message(key_message(WM_KEYDOWN, 0, native & 0xFF, native & 0xE000 ? kExtended : 0), &back);
+    check(back.evdev == evdev && back.native == native,
+          "evdev " + std::to_string(evdev) + " has the scan code " + hex(native) + " back");
+  }
+  check(platform::scan_code_of(86) == 0x56 && platform::scan_code_of(96) == 0xE01C &&
+            platform::scan_code_of(0) == 0 && platform::scan_code_of(119) == 0,
+        "scan codes of the ISO key, the keypad Enter, no key and Pause");
   KeyEvent event{};
   check(platform::decode_key_message(key_message(WM_KEYDOWN, 'A', 0x1E, 0, 0xFFFFFFF0u), &event) &&
             event.time == 0xFFFFFFF0u,
