@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would break its headers.
 #include "support/tester_screen.h"
+#include "layout.h"
 #include "support/wm_icons.h"
 
 #include <X11/Xlib.h>
@@ -240,6 +241,30 @@ TEST_F(WineTester, EscapeKeepsTheWindowOpenAndTheCloseRequestEndsWithZero) {
   int exit_code = -1;
   ASSERT_TRUE(app_.wait_exit(30000, &exit_code));
   EXPECT_EQ(exit_code, 0);
+}
+
+// The picture of another layout, where the key beside left Shift (scan code
+// 0x56 from wine for X keycode 94) has a button of its own.
+TEST(WineLayouts, TheIsoKeyLightsOnTheIsoPicture) {
+  Layout iso;
+  ASSERT_TRUE(preset_layout("iso105", &iso));
+  PixelRect key{};
+  for (const LayoutKey& k : iso.keys)
+    if (k.evdev == 86) key = to_pixels(k.rect);
+  const int x = key.x + kKeyboardX + 3, y = key.y + kKeyboardY + 3;
+  xtest::XApp app;
+  ASSERT_TRUE(app.start("wine", {program_under_test(), "--layout", "iso105"}, "tastomat.exe", kStartTimeoutMs))
+      << app.error();
+  ASSERT_TRUE(app.focus());
+  ASSERT_TRUE(app.wait_pixel(x, y, 0x696969));
+  app.key(94, true);
+  EXPECT_TRUE(app.wait_pixel(x, y, 0x9a9a9a));
+  app.key(94, false);
+  EXPECT_TRUE(app.wait_pixel(x, y, 0x696969));
+  ASSERT_TRUE(app.request_close());
+  int status = -1;
+  EXPECT_TRUE(app.wait_exit(30000, &status));
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
