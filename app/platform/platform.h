@@ -1,7 +1,7 @@
 // The tester's platform layer: everything that differs between Windows and
 // X11 sits behind these calls. win32/ holds the Windows side; posix/ (clock,
 // blob table, termination) and x11/ (key sources and focus, event state,
-// display check, window icons) the other; the files directly in platform/
+// display check, window icons, keyboard model and key legends) the other; the files directly in platform/
 // serve both (among them the record of held keys, key_stream.cpp). The layer
 // is a leaf: it includes nothing of the tester.
 #ifndef TASTOMAT_PLATFORM_H
