@@ -32,6 +32,7 @@ constexpr unsigned kBackdropBottom = 0x151515ff;
 // panel, read-outs and dials keep their distance from the right edge that
 // they have in the spec window.
 constexpr int kMargin = 15;
+constexpr double kPi = 3.14159265358979323846;
 constexpr int kMinWidth = 820;
 constexpr int kSpecWidth = 940;
 constexpr int kReadoutsFromRight = kSpecWidth - 400;
@@ -55,6 +56,9 @@ void add_key(const LayoutKey& key, bool hatched) {
   KeyButton* button = new KeyButton(r.x, r.y, r.w, r.h, nullptr);
   button->copy_label(key.legend.c_str());
   if (key.has_second()) button->parts(r, in_window(to_pixels(key.second)));
+  if (key.angle != 0)
+    button->turn(key.angle, kKeyboardX + key.rotate_x * kKeyUnitPx, kKeyboardY + key.rotate_y * kKeyUnitPx,
+                 in_window(key_bounds(key)));
   // The button carries the evdev code of its physical key (0: none), which
   // the poll loop asks the record of held keys about.
   style_key(button, key.label_size, key_marker_cb, key.evdev > 0 ? key.evdev : 0, role_colour(key.role));
@@ -129,20 +133,74 @@ void KeyButton::parts(const PixelRect& first, const PixelRect& second) {
          std::max(first.y + first.h, second.y + second.h) - top);
 }
 
+void KeyButton::turn(double degrees, double cx, double cy, const PixelRect& bounds) {
+  if (!two_parts_) first_ = {x(), y(), w(), h()};
+  angle_ = degrees * kPi / 180;
+  cx_ = cx;
+  cy_ = cy;
+  resize(bounds.x, bounds.y, bounds.w, bounds.h);
+}
+
 void KeyButton::hatched(bool on) {
   if (on == hatched_) return;
   hatched_ = on;
   redraw();
 }
 
+// (x, y) turned by `angle` radians about (cx, cy).
+void KeyButton::turned(double angle, double* x, double* y) const {
+  const double dx = *x - cx_, dy = *y - cy_, c = std::cos(angle), s = std::sin(angle);
+  *x = cx_ + dx * c - dy * s;
+  *y = cy_ + dx * s + dy * c;
+}
+
 bool KeyButton::covers(int px, int py) const {
-  if (!two_parts_) return point_in({x(), y(), w(), h()}, px, py);
-  return point_in(first_, px, py) || point_in(second_, px, py);
+  double x0 = px + 0.5, y0 = py + 0.5;  // the pixel's centre, on the unturned key
+  if (angle_ != 0) turned(-angle_, &x0, &y0);
+  const int ux = static_cast<int>(std::floor(x0)), uy = static_cast<int>(std::floor(y0));
+  if (!two_parts_ && angle_ == 0) return point_in({x(), y(), w(), h()}, ux, uy);
+  return point_in(first_, ux, uy) || (two_parts_ && point_in(second_, ux, uy));
 }
 
 PixelRect KeyButton::mark_area() const {
-  if (!two_parts_) return {x(), y(), w(), h()};
+  if (!two_parts_) return angle_ != 0 ? first_ : PixelRect{x(), y(), w(), h()};
   return second_.y + second_.h > first_.y + first_.h ? second_ : first_;
+}
+
+// A rectangle of the unturned key, filled (or outlined) where it is on screen.
+void KeyButton::draw_rect(const PixelRect& r, bool fill) const {
+  if (angle_ == 0) {
+    fill ? fl_rectf(r.x, r.y, r.w, r.h) : fl_rect(r.x, r.y, r.w, r.h);
+    return;
+  }
+  double xs[4] = {double(r.x), double(r.x + r.w), double(r.x + r.w), double(r.x)};
+  double ys[4] = {double(r.y), double(r.y), double(r.y + r.h), double(r.y + r.h)};
+  int px[4], py[4];
+  for (int i = 0; i < 4; ++i) {
+    turned(angle_, &xs[i], &ys[i]);
+    px[i] = static_cast<int>(std::lround(xs[i]));
+    py[i] = static_cast<int>(std::lround(ys[i]));
+  }
+  if (fill) {
+    fl_polygon(px[0], py[0], px[1], py[1], px[2], py[2], px[3], py[3]);
+  } else {
+    fl_loop(px[0], py[0], px[1], py[1], px[2], py[2], px[3], py[3]);
+  }
+}
+
+// A turned key: its parts filled, outlined 33 % darker as the flat boxes are,
+// and its label unturned at the centre of its first part.
+void KeyButton::draw_turned(Fl_Color face) {
+  fl_color(face);
+  draw_rect(first_, true);
+  if (two_parts_) draw_rect(second_, true);
+  fl_color(fl_color_average(face, FL_BLACK, 0.67f));
+  draw_rect(first_, false);
+  if (two_parts_) draw_rect(second_, false);
+  double cx = first_.x + first_.w / 2.0, cy = first_.y + first_.h / 2.0;
+  turned(angle_, &cx, &cy);
+  draw_label(static_cast<int>(std::lround(cx - first_.w / 2.0)), static_cast<int>(std::lround(cy - first_.h / 2.0)),
+             first_.w, first_.h);
 }
 
 // Each part as a box; for two parts the outlines where they meet are filled
@@ -150,8 +208,11 @@ PixelRect KeyButton::mark_area() const {
 // the label.
 void KeyButton::draw_shape() {
   const Fl_Color face = value() ? selection_color() : color();
-  const PixelRect own = {x(), y(), w(), h()};
-  const PixelRect first = two_parts_ ? first_ : own;
+  if (angle_ != 0) {
+    draw_turned(face);
+    return;
+  }
+  const PixelRect first = two_parts_ ? first_ : PixelRect{x(), y(), w(), h()};
   draw_box(box(), first.x, first.y, first.w, first.h, face);
   if (two_parts_) {
     draw_box(box(), second_.x, second_.y, second_.w, second_.h, face);
@@ -172,7 +233,7 @@ void KeyButton::draw_shape() {
 }
 
 void KeyButton::draw() {
-  if (two_parts_ || hatched_) {
+  if (two_parts_ || hatched_ || angle_ != 0) {
     draw_shape();
   } else {
     Fl_Button::draw();
@@ -183,7 +244,7 @@ void KeyButton::draw() {
   const PixelRect area = mark_area();
   const Fl_Color saved = fl_color();
   fl_color(mark_ == Mark::chatter ? kChatterMarkColour : kTestedMarkColour);
-  fl_rectf(area.x + kInset, area.y + area.h - kInset - kHeight, area.w - 2 * kInset, kHeight);
+  draw_rect({area.x + kInset, area.y + area.h - kInset - kHeight, area.w - 2 * kInset, kHeight}, true);
   fl_color(saved);
 }
 

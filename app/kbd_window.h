@@ -27,13 +27,17 @@ void dial_marker_cb(Fl_Widget*, void*);
 // Without a mark it is drawn exactly as a plain Fl_Button. A key of two
 // parts (ISO Enter) covers the bounds of both and is drawn as one shape, its
 // label in the first part. A hatched key (one the board lacks, or of no code)
-// has diagonal lines across its face, under its label.
+// has diagonal lines across its face, under its label. A turned key is drawn
+// as a filled outline turned about its centre of rotation, its label upright.
 class KeyButton : public Fl_Button {
  public:
   enum class Mark { none, tested, chatter };
   KeyButton(int x, int y, int w, int h, const char* label);
   // Gives the key two parts, in window pixels; the widget takes their bounds.
   void parts(const PixelRect& first, const PixelRect& second);
+  // Turns the key (after its parts are given) by `degrees` clockwise about
+  // (cx, cy); the widget takes `bounds`, those of the turned key.
+  void turn(double degrees, double cx, double cy, const PixelRect& bounds);
   Mark mark() const { return mark_; }
   void mark(Mark m);  // redraws when the mark changes
   bool hatched() const { return hatched_; }
@@ -46,12 +50,16 @@ class KeyButton : public Fl_Button {
 
  private:
   void draw_shape();
+  void draw_turned(Fl_Color face);
+  void draw_rect(const PixelRect& r, bool fill) const;
+  void turned(double angle, double* x, double* y) const;
   PixelRect mark_area() const;  // the lowest part
 
   Mark mark_ = Mark::none;
   bool hatched_ = false;
   bool two_parts_ = false;
   PixelRect first_, second_;
+  double angle_ = 0, cx_ = 0, cy_ = 0;  // radians, centre in window pixels
 };
 
 constexpr Fl_Color kTestedMarkColour = 0x22cc4400;

@@ -143,3 +143,31 @@ TEST(LiveLegends, OnlyCharacterLegendsAreReplacedAndLabelsAreEscaped) {
   EXPECT_EQ(as_label("&"), "&&");
   EXPECT_EQ(as_label("\xc3\x84"), "\xc3\x84");
 }
+
+// A key turned by 90 degrees about its top-left corner hangs down to the left
+// of it: the widget takes the turned bounds, and clicks find the turned face.
+TEST(Layout, TurnedKeysCoverTheirTurnedFace) {
+  Layout layout;
+  layout.name = "turned";
+  LayoutKey key;
+  key.evdev = 30;
+  key.legend = "A";
+  key.rect = {2, 2, 2, 1};
+  key.angle = 90;
+  key.rotate_x = 2;
+  key.rotate_y = 2;
+  layout.keys.push_back(key);
+  const BuiltWindow window(create_kbd_window(layout));
+  KeyButton* button = nullptr;
+  for (int i = 0; i < window->children(); ++i)
+    if (window->child(i)->callback() == key_marker_cb) button = static_cast<KeyButton*>(window->child(i));
+  ASSERT_NE(button, nullptr);
+  const int cx = kKeyboardX + 80, cy = kKeyboardY + 80;  // the centre of rotation
+  EXPECT_EQ(button->x(), cx - 40);
+  EXPECT_EQ(button->y(), cy);
+  EXPECT_EQ(button->w(), 40);
+  EXPECT_EQ(button->h(), 80);
+  EXPECT_TRUE(button->covers(cx - 20, cy + 60));
+  EXPECT_FALSE(button->covers(cx + 60, cy + 20));  // where the unturned key lies
+  EXPECT_FALSE(button->covers(cx - 20, cy - 5));
+}
