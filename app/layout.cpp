@@ -31,6 +31,7 @@ Layout layout_of(const PresetTable& table) {
     const PresetPart& part = table.parts[p];
     for (size_t i = 0; i < part.count; ++i) layout.keys.push_back(key_of(part.rows[i], part.dy));
   }
+  layout.keys_before_indicators = std::min(layout.keys_before_indicators, layout.keys.size());
   return layout;
 }
 
