@@ -48,13 +48,13 @@ int main(int argc, char** argv) {
     std::fputs((options.help ? usage_text() : options.version ? version_text() : layout_list()).c_str(), stdout);
     return 0;
   }
-  if (!options.device.empty() && !platform::open_key_devices(options.device, &error))
-    return fail("tastomat: " + error, 1);
-  // A preset is checked before the display is; auto needs the display.
+  // A preset is checked before anything is opened; auto needs the display.
   const bool automatic = options.layout == "auto";
   Layout layout;
   std::vector<int> skipped;
   if (!automatic && !load_layout(options, options.layout, &layout, &skipped, &error)) return fail(error, 2);
+  if (!options.device.empty() && !platform::open_key_devices(options.device, &error))
+    return fail("tastomat: " + error, 1);
   if (!platform::check_display(&error)) return fail("tastomat: " + error, 1);
   if (automatic && !load_layout(options, preset_for_model(platform::keyboard_model()), &layout, &skipped, &error))
     return fail(error, 2);
