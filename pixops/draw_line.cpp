@@ -275,7 +275,8 @@ void draw_thick_line(Fl_RGB_Image* image, int x0, int y0, int x1, int y1, float 
   // within reach of its line: each row is scanned across that strip alone.
   // The strip is widened by a pixel (more for coordinates so large that the
   // float distances lose precision), so no covered pixel is left out.
-  const double length = std::hypot(double(dx), double(dy));
+  // The squares of floats are exact in double and sqrt is correctly rounded.
+  const double length = std::sqrt(double(dx) * dx + double(dy) * dy);
   const double magnitude = std::max({std::fabs(double(fx0)), std::fabs(double(fx1)),
                                      std::fabs(double(fy0)), std::fabs(double(fy1)),
                                      double(canvas.width()), double(canvas.height())});

@@ -3,6 +3,8 @@
 // the exact doubles the engine's results depend on.
 #include "pixops/resize_engine.h"
 
+#include "portable_math_internal.h"
+
 #include <cmath>
 
 namespace pixops {
@@ -17,7 +19,7 @@ constexpr double kPi = 3.141592653589793;
 // sin(pi * a) / (pi * a) for a > 0.
 double sinc(double a) {
   const double t = kPi * a;
-  return std::sin(t) / t;
+  return detail::portable_sin(t) / t;
 }
 
 }  // namespace

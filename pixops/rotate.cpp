@@ -12,6 +12,7 @@
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
 #include "parallel_internal.h"
+#include "portable_math_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>
@@ -56,8 +57,8 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path 
   const unsigned char* source = w > 0 && h > 0 ? detail::pixels(image) : nullptr;
 
   const float theta = angle * kRadiansPerDegree;
-  const float ca = static_cast<float>(std::cos(static_cast<double>(theta)));
-  const float sa = static_cast<float>(std::sin(static_cast<double>(theta)));
+  const float ca = static_cast<float>(detail::portable_cos(static_cast<double>(theta)));
+  const float sa = static_cast<float>(detail::portable_sin(static_cast<double>(theta)));
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   const float cx = fw * 0.5f, cy = fh * 0.5f;
   const Frame frame = turned_frame(fw, fh, cx, cy, ca, sa);

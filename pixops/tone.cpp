@@ -8,6 +8,7 @@
 #include "cpu_features_internal.h"
 #include "image_core_internal.h"
 #include "parallel_internal.h"
+#include "portable_math_internal.h"
 #include "pixops/pixops.h"
 #include "tone_internal.h"
 
@@ -42,10 +43,10 @@ Byte round_entry(double v) { return static_cast<Byte>(std::floor(v + 0.5)); }
 
 ToneTable gamma_table(double gamma) {
   const double r = 1.0 / gamma;
-  const double a = std::exp(-r * kLn255);
+  const double a = detail::portable_exp(-r * kLn255);
   const double s = a * 255.0;
   ToneTable table;
-  for (int i = 0; i < 256; ++i) table[i] = round_entry(clamp_upper(std::pow(double(i), r) * s));
+  for (int i = 0; i < 256; ++i) table[i] = round_entry(clamp_upper(detail::portable_pow(double(i), r) * s));
   return table;
 }
 
