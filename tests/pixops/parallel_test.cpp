@@ -77,6 +77,19 @@ TEST(ThreadPool, CountRules) {
   EXPECT_EQ(threads(), 256u);
 }
 
+namespace {
+
+// setenv, or on Windows its equivalent (where an empty value unsets).
+void set_environment(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  setenv(name, value, 1);
+#endif
+}
+
+}  // namespace
+
 TEST(ThreadPool, StartsFromTheEnvironment) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const unsigned cores = std::thread::hardware_concurrency();
@@ -89,7 +102,7 @@ TEST(ThreadPool, StartsFromTheEnvironment) {
   for (const auto& c : cases) {
     EXPECT_EXIT(
         {
-          setenv("PIXOPS_THREADS", c.value, 1);
+          set_environment("PIXOPS_THREADS", c.value);
           std::exit(threads() == c.threads ? 0 : 1);
         },
         testing::ExitedWithCode(0), "")
