@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A GROUPS_=(
-  [build]="cmake g++ make pkg-config libfltk1.3-dev libpng-dev libx11-dev libxi-dev libxtst-dev googletest libgtest-dev libgmock-dev nlohmann-json3-dev libxkbcommon-dev"
+  [build]="cmake g++ make pkg-config libfltk1.3-dev libpng-dev libx11-dev libxi-dev libxtst-dev googletest libgtest-dev libgmock-dev nlohmann-json3-dev libxkbcommon-dev libmpfr-dev"
   [fltk]="cmake g++ make pkg-config libx11-dev libxext-dev libxft-dev libxinerama-dev libxfixes-dev libxcursor-dev libxrender-dev libfontconfig-dev"
   [fltk-wayland]="libwayland-dev wayland-protocols libxkbcommon-dev libpango1.0-dev libcairo2-dev libdbus-1-dev"
   [weston]="weston"

@@ -13,4 +13,6 @@ sanitize=OFF
 tools/build.sh -DTASTOMAT_TESTS=ON -DPIXOPS_SANITIZE=$sanitize
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-tools/with-xvfb.sh ctest --test-dir "$BUILD_DIR" --no-tests=error --output-on-failure -j "$(nproc)" --timeout 300
+# The exhaustive tests (minutes) run in their own CI step.
+tools/with-xvfb.sh ctest --test-dir "$BUILD_DIR" --no-tests=error --output-on-failure -j "$(nproc)" --timeout 300 \
+  -LE exhaustive

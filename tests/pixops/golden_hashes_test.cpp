@@ -6,6 +6,7 @@
 // wine all check the same file, so a byte that differs between platforms,
 // toolkits, thread counts or paths shows up here by the case's name.
 #include "parallel_internal.h"
+#include "portable_math_internal.h"
 #include "pixops/pixops.h"
 #include "pixops/resize_engine.h"
 #include "support/test_images.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -122,18 +124,80 @@ struct Gamma {
 };
 const Gamma kGammas[] = {{0.3, "0.3"}, {0.5, "0.5"}, {1.0 / 2.2, "1/2.2"}, {2.2, "2.2"}, {3.7, "3.7"}};
 
+// The bits of f(i) for i = 0 .. count - 1.
+uint64_t hash_values(int count, const std::function<double(int)>& f) {
+  Hash h;
+  for (int i = 0; i < count; ++i) {
+    const double v = f(i);
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    h.add_number(bits);
+  }
+  return h.value;
+}
+
+double kernel_value(GenericFilter* filter, double x) {
+  const std::unique_ptr<GenericFilter> owned(filter);
+  return filter->evaluate(x);
+}
+
+// The gamma tables of 400 gammas from 0.02 to 8, read back from a ramp.
+uint64_t gamma_tables() {
+  Bytes ramp(256);
+  for (int i = 0; i < 256; ++i) ramp[i] = static_cast<unsigned char>(i);
+  const ImagePtr image = make_image(256, 1, 1, ramp);
+  Hash h;
+  for (int k = 1; k <= 400; ++k) {
+    const ImagePtr mapped(apply_gamma(image.get(), k * 0.02));
+    h.add(reinterpret_cast<const unsigned char*>(mapped->data()[0]), 256);
+  }
+  return h.value;
+}
+
+// A float theta from every 4099th bit pattern.
+float spread_float(int i) {
+  const uint32_t bits = static_cast<uint32_t>(i) * 4099u;
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
 const Point kStar[] = {{30, 2}, {38, 40}, {4, 14}, {56, 14}, {22, 40}};
 
 struct Case {
   std::string name;
   std::function<uint64_t()> run;
+  bool threaded;  // an operation, checked at every thread count
 };
 
 std::vector<Case> cases() {
   std::vector<Case> all;
   auto add = [&all](std::string name, std::function<uint64_t()> run) {
-    all.push_back({std::move(name), std::move(run)});
+    all.push_back({std::move(name), std::move(run), true});
   };
+  auto add_values = [&all](std::string name, std::function<uint64_t()> run) {
+    all.push_back({std::move(name), std::move(run), false});
+  };
+  // The values the bytes rest on: kernel weights, gamma tables, and the
+  // portable functions themselves.
+  add_values("Lanczos3 kernel values", [] {
+    return hash_values(24577, [](int i) { return kernel_value(new Lanczos3Filter, (i - 12288) / 4096.0); });
+  });
+  add_values("Bicubic kernel values", [] {
+    return hash_values(16385, [](int i) { return kernel_value(new BicubicFilter, (i - 8192) / 4096.0); });
+  });
+  add_values("gamma tables", gamma_tables);
+  add_values("rotate cos and sin of float angles", [] {
+    return hash_values(1 << 20, [](int i) {
+      const double theta = static_cast<double>(spread_float(i >> 1));
+      const double v = i % 2 == 0 ? detail::portable_cos(theta) : detail::portable_sin(theta);
+      return static_cast<double>(static_cast<float>(v));
+    });
+  });
+  add_values("portable exp", [] { return hash_values(100000, [](int i) { return detail::portable_exp(i * 0.0146 - 745.5); }); });
+  add_values("portable pow", [] {
+    return hash_values(100000, [](int i) { return detail::portable_pow(i % 256, 1.0 / ((i / 256) * 0.02 + 0.01)); });
+  });
   add("solid_image 5x3x2", [] { return result(solid_image(5, 3, 2, 0x336699ccu)); });
   add("vertical_gradient", [] { return result(vertical_gradient(7, 300, 0x102030ffu, 0xf0e0d0ffu, false)); });
   add("horizontal_gradient", [] { return result(horizontal_gradient(300, 5, 0x10203080u, 0xf0e0d0ffu, false)); });
@@ -234,7 +298,8 @@ std::string hex(uint64_t h) {
   return text;
 }
 
-// One thread, then several with bands of any size, on the active path.
+// One thread, then several with bands of any size, on the active path (the
+// values behind the operations once).
 TEST(GoldenHashes, EveryCaseAtEveryThreadCount) {
   const std::map<std::string, uint64_t> expected = expected_hashes();
   ASSERT_FALSE(expected.empty()) << "no tests/data/pixops_golden.txt";
@@ -245,6 +310,7 @@ TEST(GoldenHashes, EveryCaseAtEveryThreadCount) {
     set_threads(threads);
     detail::set_min_band_work(threads == 1 ? 0 : 1);
     for (const Case& c : table) {
+      if (threads != 1 && !c.threaded) continue;
       const uint64_t h = c.run();
       if (threads == 1) actual_file << c.name << '\t' << hex(h) << '\n';
       const auto e = expected.find(c.name);
