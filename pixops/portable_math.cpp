@@ -578,18 +578,16 @@ constexpr double kLn2Lo = -0x1.9ff0342542fc3p-90;
 
 // ---- argument reduction --------------------------------------------------------
 
-// Bits i .. i + 31 of 2/pi (bit 1 is the first after the binary point).
-uint32_t two_over_pi_bits(int i) {
-  const int q = (i - 1) / 32, r = (i - 1) % 32;
-  auto word = [](int w) { return w < kTwoOverPiWords ? kTwoOverPi[w] : 0u; };
-  return r == 0 ? word(q) : word(q) << r | word(q + 1) >> (32 - r);
-}
+// Word w of the bits of 2/pi, 0 beyond the table.
+uint32_t two_over_pi_word(int w) { return w < kTwoOverPiWords ? kTwoOverPi[w] : 0u; }
 
 // |x| * 2^(extra + 1) / pi modulo 2^(extra + 2) (whole turns drop out) as a
-// fixed-point number of kWindowWords + 2 words with `point` fraction bits.
+// fixed-point number of window_words + 2 words with `point` fraction bits.
 // Only the bits of 2/pi from just above the weight that matters are used, so
-// the fraction is exact to 2^-290 for every finite x.
+// the fraction is exact to 2^-(32 window_words - extra - 55) for every finite
+// x: 2^-290 with the exact stage's 11 words, 2^-160 with the fast stage's 7.
 constexpr int kWindowWords = 11;
+constexpr int kFastWindowWords = 7;
 constexpr int kProductWords = kWindowWords + 2;
 
 struct TurnProduct {
@@ -598,29 +596,40 @@ struct TurnProduct {
   int kept_bits;  // integer bits that count: extra + 2
 };
 
-TurnProduct times_two_over_pi(double x, int extra) {
+TurnProduct times_two_over_pi(double x, int extra, int window_words) {
   const uint64_t b = bits_of(x);
   const int biased = int(b >> 52 & 0x7FF);
-  const uint64_t m = (b & ((uint64_t(1) << 52) - 1)) | (biased != 0 ? uint64_t(1) << 52 : 0);
+  uint64_t m = (b & ((uint64_t(1) << 52) - 1)) | (biased != 0 ? uint64_t(1) << 52 : 0);
   // |x| * 2^(extra+1)/pi = m * sum of bit_i 2^(e - i) over the bits of 2/pi;
-  // bits before `first` add whole turns.
-  const int e = (biased != 0 ? biased : 1) - 1075 + extra;
+  // bits before `first` add whole turns. Trailing zeros of m go into e (a
+  // float's m then fits one word).
+  int e = (biased != 0 ? biased : 1) - 1075 + extra;
+  while (m != 0 && (m & 0xFF) == 0) {
+    m >>= 8;
+    e += 8;
+  }
   TurnProduct t{};
   t.kept_bits = extra + 2;
   const int first = e - t.kept_bits + 1 > 1 ? e - t.kept_bits + 1 : 1;
-  uint32_t window[kWindowWords];  // little-endian: bits first .. first + 351 of 2/pi
-  for (int i = 0; i < kWindowWords; ++i) window[i] = two_over_pi_bits(first + 32 * (kWindowWords - 1 - i));
+  // Little-endian: 32 window_words bits of 2/pi from bit `first` (bit 1 is
+  // the first after the binary point).
+  uint32_t window[kWindowWords];
+  const int q = (first - 1) / 32, r = (first - 1) % 32;
+  for (int k = 0; k < window_words; ++k) {
+    const uint32_t high = two_over_pi_word(q + k), low = two_over_pi_word(q + k + 1);
+    window[window_words - 1 - k] = r == 0 ? high : high << r | low >> (32 - r);
+  }
   const uint32_t m_parts[2] = {uint32_t(m), uint32_t(m >> 32)};
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < (m_parts[1] != 0 ? 2 : 1); ++i) {
     uint64_t carry = 0;
-    for (int j = 0; j < kWindowWords; ++j) {
+    for (int j = 0; j < window_words; ++j) {
       const uint64_t p = uint64_t(m_parts[i]) * window[j] + t.words[i + j] + carry;
       t.words[i + j] = uint32_t(p);
       carry = p >> 32;
     }
-    t.words[i + kWindowWords] = uint32_t(carry);
+    t.words[i + window_words] = uint32_t(carry);
   }
-  t.point = first + 32 * kWindowWords - 1 - e;
+  t.point = first + 32 * window_words - 1 - e;
   return t;
 }
 
@@ -635,7 +644,7 @@ struct Reduced {
 };
 
 Reduced reduce_by_pi(double x, int extra) {
-  const TurnProduct t = times_two_over_pi(x, extra);
+  const TurnProduct t = times_two_over_pi(x, extra, kWindowWords);
   Reduced r;
   r.k = turn_count(t);
   r.f = fixed_zero();
@@ -653,7 +662,7 @@ Reduced reduce_by_pi(double x, int extra) {
 // modulo 1024 and r = f pi/512 as a double-double (relative error below 2^-100);
 // false when f is below 2^-60, which the exact stage then handles.
 bool reduce_by_pi_steps(double x, uint32_t* k, DD* r) {
-  const TurnProduct t = times_two_over_pi(x, 8);
+  const TurnProduct t = times_two_over_pi(x, 8, kFastWindowWords);
   *k = turn_count(t);
   uint64_t high = bits_at(t.words, kProductWords, t.point - 64, 64);
   uint64_t low = bits_at(t.words, kProductWords, t.point - 128, 64);
@@ -837,34 +846,41 @@ bool fast_sin_or_cos(uint32_t k, DD r, double r_err, bool negate, double* result
   return round_surely(v, magnitude(v.hi) * 0x1p-67 + r_err * 1.01, result);
 }
 
+// |x| = k pi/512 + r for the fast stage, with |r| <= pi/1024 within r_err;
+// false when r is too close to 0 for it. x is finite, |x| >= 2^-27.
+bool reduce_for_fast_stage(double ax, uint32_t* k, DD* r, double* r_err) {
+  if (ax < 0x1p19) {
+    const double kd = static_cast<double>(static_cast<int32_t>(ax * kStepsPerRadian + 0.5));
+    if (ax < 10) {
+      // Cody-Waite, two steps: ax - k pi/512 to 2^-91 for k < 2^11.
+      *r = two_sum(ax - kd * kShortPiStep1, -(kd * kShortPiStep2));
+      *r_err = 0x1p-91;
+    } else {
+      // Three steps: to 2^-86 for k < 2^27.
+      const DD r2 = two_sum(ax - kd * kPiStep1, -(kd * kPiStep2));
+      *r = fast_two_sum(r2.hi, r2.lo - kd * kPiStep3);
+      *r_err = 0x1p-86;
+    }
+    *k = uint32_t(static_cast<int32_t>(kd));
+    return true;
+  }
+  if (!reduce_by_pi_steps(ax, k, r)) return false;
+  *r_err = magnitude(r->hi) * 0x1p-100 + 0x1p-120;
+  return true;
+}
+
 // cos x = sin(|x| + pi/2): a quarter turn is 256 steps.
 double sin_or_cos(double x, bool cosine) {
   const double ax = magnitude(x);
   // Within half an ulp of the result: x - x^3/6 rounds to x, 1 - x^2/2 to 1.
   if (ax < 0x1p-27 || (!cosine && ax < 0x1p-26)) return cosine ? 1.0 : x;
+  if (is_nan_or_infinite(x)) return x - x;
   uint32_t k;
   DD r;
-  double r_err;
-  if (ax < 0x1p19) {
-    const double kd = static_cast<double>(static_cast<int32_t>(ax * kStepsPerRadian + 0.5));
-    if (ax < 10) {
-      // Cody-Waite, two steps: ax - k pi/512 to 2^-91 for k < 2^11.
-      r = two_sum(ax - kd * kShortPiStep1, -(kd * kShortPiStep2));
-      r_err = 0x1p-91;
-    } else {
-      // Three steps: to 2^-86 for k < 2^27.
-      const DD r2 = two_sum(ax - kd * kPiStep1, -(kd * kPiStep2));
-      r = fast_two_sum(r2.hi, r2.lo - kd * kPiStep3);
-      r_err = 0x1p-86;
-    }
-    k = uint32_t(static_cast<int32_t>(kd));
-  } else {
-    if (is_nan_or_infinite(x)) return x - x;
-    if (!reduce_by_pi_steps(ax, &k, &r)) return exact_sin_or_cos(x, cosine);
-    r_err = magnitude(r.hi) * 0x1p-100 + 0x1p-120;
-  }
-  double result;
-  if (fast_sin_or_cos(k + (cosine ? 256 : 0), r, r_err, !cosine && x < 0, &result)) return result;
+  double r_err, result;
+  if (reduce_for_fast_stage(ax, &k, &r, &r_err) &&
+      fast_sin_or_cos(k + (cosine ? 256 : 0), r, r_err, !cosine && x < 0, &result))
+    return result;
   return exact_sin_or_cos(x, cosine);
 }
 
@@ -960,6 +976,20 @@ double pow_positive(double x, double y) {
 double portable_sin(double x) { return sin_or_cos(x, false); }
 
 double portable_cos(double x) { return sin_or_cos(x, true); }
+
+void portable_sincos(double x, double* sine, double* cosine) {
+  const double ax = magnitude(x);
+  uint32_t k;
+  DD r;
+  double r_err;
+  if (ax < 0x1p-26 || is_nan_or_infinite(x) || !reduce_for_fast_stage(ax, &k, &r, &r_err)) {
+    *sine = sin_or_cos(x, false);
+    *cosine = sin_or_cos(x, true);
+    return;
+  }
+  if (!fast_sin_or_cos(k, r, r_err, x < 0, sine)) *sine = exact_sin_or_cos(x, false);
+  if (!fast_sin_or_cos(k + 256, r, r_err, false, cosine)) *cosine = exact_sin_or_cos(x, true);
+}
 
 double portable_exp(double x) {
   if (x != x) return x + x;

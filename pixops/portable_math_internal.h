@@ -9,6 +9,8 @@ namespace pixops::detail {
 
 double portable_sin(double x);
 double portable_cos(double x);
+// Both at once, with one argument reduction.
+void portable_sincos(double x, double* sine, double* cosine);
 double portable_exp(double x);
 double portable_pow(double x, double y);
 

@@ -57,8 +57,10 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path 
   const unsigned char* source = w > 0 && h > 0 ? detail::pixels(image) : nullptr;
 
   const float theta = angle * kRadiansPerDegree;
-  const float ca = static_cast<float>(detail::portable_cos(static_cast<double>(theta)));
-  const float sa = static_cast<float>(detail::portable_sin(static_cast<double>(theta)));
+  double sine, cosine;
+  detail::portable_sincos(static_cast<double>(theta), &sine, &cosine);
+  const float ca = static_cast<float>(cosine);
+  const float sa = static_cast<float>(sine);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   const float cx = fw * 0.5f, cy = fh * 0.5f;
   const Frame frame = turned_frame(fw, fh, cx, cy, ca, sa);

@@ -8,9 +8,10 @@
 #               self-checking win32_checks.exe and the AltGr helper, then
 #               app/package/ with the portable zip and the NSIS installer;
 #  3. win32_checks under wine: resources, icons, version block, manifest,
-#     tick and the decoding of keyboard messages; pixops' vector paths against
-#     the scalar path (pixops_vector_paths) and the vector objects free of
-#     aligned 32-byte moves;
+#     tick and the decoding of keyboard messages; the whole pixops suite
+#     (pixops_tests, with the golden hashes the Linux runs check too) on the
+#     active and on the scalar path, and the vector objects free of aligned
+#     32-byte moves;
 #  4. driver/   the GUI tests of tastomat.exe under wine (tests/wine/, a Linux
 #               program) with raw XTEST keycodes on a private Xvfb;
 #  5. the zip's contents, then the installer run silently under wine: the
@@ -58,8 +59,11 @@ under_wine() {
   tools/with-xvfb.sh bash -c 'status=0; "$@" || status=$?; wineserver -w; exit $status' _ "$@"
 }
 
-under_wine ctest --test-dir "$app_dir" --output-on-failure --no-tests=error
-step_done "win32_checks and pixops vector paths under wine"
+# Wine commits whatever address space a program asks for, so huge requests
+# (which the hostile-argument tests make on purpose) would succeed and then
+# exhaust the machine; under a limit they fail as on Windows without the memory.
+(ulimit -v 8000000 && under_wine ctest --test-dir "$app_dir" --output-on-failure --no-tests=error)
+step_done "win32_checks and the pixops suite under wine"
 
 driver_dir=$build_dir/driver
 cmake -S . -B "$driver_dir" -DCMAKE_BUILD_TYPE=Release -DTASTOMAT_WINE_EXE="$exe" \

@@ -85,8 +85,25 @@ void expect_sin_cos_like_mpfr(const std::vector<double>& xs, double (*sin_of)(do
   EXPECT_EQ(wrong, 0);
 }
 
+double sincos_sine(double x) {
+  double s, c;
+  portable_sincos(x, &s, &c);
+  return s;
+}
+
+double sincos_cosine(double x) {
+  double s, c;
+  portable_sincos(x, &s, &c);
+  return c;
+}
+
 TEST(PortableMath, SinAndCosOfRandomArgumentsAreCorrectlyRounded) {
   expect_sin_cos_like_mpfr(trig_arguments(25000), portable_sin, portable_cos);
+}
+
+TEST(PortableMath, SincosGivesSinAndCos) {
+  expect_sin_cos_like_mpfr(trig_arguments(5000), sincos_sine, sincos_cosine);
+  expect_sin_cos_like_mpfr(hard_reduction_cases(), sincos_sine, sincos_cosine);
 }
 
 TEST(PortableMath, SinAndCosNearMultiplesOfHalfPiAreCorrectlyRounded) {
@@ -160,6 +177,8 @@ TEST(PortableMath, SpecialValuesFollowTheStandard) {
     if (!std::isfinite(x) || std::fabs(x) < 1) {
       EXPECT_TRUE(same_double(portable_sin(x), std::sin(x))) << "sin " << x;
       EXPECT_TRUE(same_double(portable_cos(x), std::cos(x))) << "cos " << x;
+      EXPECT_TRUE(same_double(sincos_sine(x), std::sin(x))) << "sincos " << x;
+      EXPECT_TRUE(same_double(sincos_cosine(x), std::cos(x))) << "sincos " << x;
     }
     for (double y : specials)
       EXPECT_TRUE(same_double(portable_pow(x, y), std::pow(x, y))) << "pow(" << x << ", " << y << ")";

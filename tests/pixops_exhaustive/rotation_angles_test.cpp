@@ -1,5 +1,5 @@
 // rotate() turns by ca = (float)cos(theta) and sa = (float)sin(theta) with the
-// double cosine and sine of the float theta. For every one of the 2^32 float
+// double cosine and sine of the float theta (portable_sincos). For every one of the 2^32 float
 // values of theta (NaN and infinities included), on every core:
 //  - pixops' double results are compared with glibc's; where they differ,
 //    MPFR's correctly rounded double decides, and pixops' must be it;
@@ -30,8 +30,7 @@
 namespace {
 
 using mpfr_reference::same_double;
-using pixops::detail::portable_cos;
-using pixops::detail::portable_sin;
+using pixops::detail::portable_sincos;
 
 float float_of(uint32_t bits) {
   float f;
@@ -82,8 +81,11 @@ void check_range(uint64_t first, uint64_t end, Tally* tally) {
   for (uint64_t i = first; i < end; ++i) {
     const uint32_t bits = static_cast<uint32_t>(i);
     const double theta = static_cast<double>(float_of(bits));
-    check(bits, "cos", portable_cos(theta), std::cos(theta), mpfr_reference::cos, tally);
-    check(bits, "sin", portable_sin(theta), std::sin(theta), mpfr_reference::sin, tally);
+    double sine, cosine, glibc_sine, glibc_cosine;
+    portable_sincos(theta, &sine, &cosine);
+    sincos(theta, &glibc_sine, &glibc_cosine);
+    check(bits, "cos", cosine, glibc_cosine, mpfr_reference::cos, tally);
+    check(bits, "sin", sine, glibc_sine, mpfr_reference::sin, tally);
   }
 }
 
