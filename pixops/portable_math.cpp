@@ -2,13 +2,14 @@
 // the C runtime decides no byte: the same code gives the same bits with every
 // compiler and library (no fused multiply-add, no long double).
 //
-// Each function has two stages. The fast stage reduces the argument and
-// evaluates it in double-double arithmetic with tables, together with a bound
-// on its error; when rounding the approximation to double gives the same
-// result at both ends of that bound, it is the correctly rounded result. The
-// rare arguments where it does not (one in several thousand, and arguments
-// extremely close to a multiple of pi/2) go to the exact stage: 256-bit fixed
-// point, with the argument of sin and cos reduced by 2/pi to some 1300 bits
+// Each function has two stages. The fast stage reduces the argument (sin and
+// cos by pi/512, exp by ln 2/64, log by a table of 128 points) and evaluates
+// it in double-double arithmetic with tables, together with a bound on its
+// error; when rounding the approximation to double gives the same result at
+// both ends of that bound, it is the correctly rounded result. The rare
+// arguments where it does not (about one in ten thousand, and arguments
+// extremely close to a multiple of pi/512) go to the exact stage: 256-bit
+// fixed point, with the argument of sin and cos reduced by 1536 bits of 2/pi
 // (so any finite double is reduced exactly), whose error lies far below the
 // hardest rounding cases known for these functions.
 #include "portable_math_internal.h"
