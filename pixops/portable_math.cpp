@@ -826,7 +826,7 @@ DD times_entry(const TableEntry& b, double r) {
 // |B r| <= pi/1024 and A >= sin(pi/512) unless it is 0 or 1, |A| <= 2 |result|;
 // the error is then below 2^-67.9 |result| (A (cos r - 1) and B (sin r - r)
 // in double, and the rounded sum of the low parts), plus |B| r_err.
-bool fast_sin_or_cos(uint32_t k, DD r, double r_err, bool negate, double* result) {
+[[gnu::always_inline]] inline bool fast_sin_or_cos(uint32_t k, DD r, double r_err, bool negate, double* result) {
   const uint32_t quadrant = (k >> 8) & 3;
   const uint32_t j = k & 255;
   // In odd quadrants B r = (sin a) (-r) and B (sin r - r) likewise, as sin is odd.
@@ -847,14 +847,21 @@ bool fast_sin_or_cos(uint32_t k, DD r, double r_err, bool negate, double* result
   return round_surely(v, magnitude(v.hi) * 0x1p-67 + r_err * 1.01, result);
 }
 
+// The two pieces of the fast stage are inlined into sin_or_cos and
+// portable_sincos: calls would cost a tenth of their time.
+//
 // |x| = k pi/512 + r for the fast stage, with |r| <= pi/1024 within r_err;
 // false when r is too close to 0 for it. x is finite, |x| >= 2^-27.
-bool reduce_for_fast_stage(double ax, uint32_t* k, DD* r, double* r_err) {
+[[gnu::always_inline]] inline bool reduce_for_fast_stage(double ax, uint32_t* k, DD* r, double* r_err) {
   if (ax < 0x1p19) {
     const double kd = static_cast<double>(static_cast<int32_t>(ax * kStepsPerRadian + 0.5));
     if (ax < 10) {
-      // Cody-Waite, two steps: ax - k pi/512 to 2^-91 for k < 2^11.
-      *r = two_sum(ax - kd * kShortPiStep1, -(kd * kShortPiStep2));
+      // Cody-Waite, two steps: ax - k pi/512 to 2^-91 for k < 2^11 (the
+      // first exact; the second as a double-double, exactly so unless
+      // ax lies within 2^-39 of a step).
+      const double r1 = ax - kd * kShortPiStep1;
+      const double r2 = kd * kShortPiStep2;
+      *r = magnitude(r1) >= 0x1p-39 ? fast_two_sum(r1, -r2) : two_sum(r1, -r2);
       *r_err = 0x1p-91;
     } else {
       // Three steps: to 2^-86 for k < 2^27.
@@ -871,7 +878,7 @@ bool reduce_for_fast_stage(double ax, uint32_t* k, DD* r, double* r_err) {
 }
 
 // cos x = sin(|x| + pi/2): a quarter turn is 256 steps.
-double sin_or_cos(double x, bool cosine) {
+[[gnu::always_inline]] inline double sin_or_cos(double x, bool cosine) {
   const double ax = magnitude(x);
   // Within half an ulp of the result: x - x^3/6 rounds to x, 1 - x^2/2 to 1.
   if (ax < 0x1p-27 || (!cosine && ax < 0x1p-26)) return cosine ? 1.0 : x;
