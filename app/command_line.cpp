@@ -1,5 +1,6 @@
 // Parsing the command line from the option table, and the texts it prints.
 #include "command_line.h"
+#include "tastomat_version.h"
 
 #include "key_names.h"
 #include "layout.h"

@@ -5,6 +5,7 @@
 #include "key_map.h"
 #include "pixops/pixops.h"
 #include "platform/resource_loader.h"
+#include "tastomat_version.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

@@ -5,6 +5,7 @@
 #include "key_names.h"
 #include "platform/platform.h"
 #include "session_record.h"
+#include "tastomat_version.h"
 
 #include <FL/Fl_Box.H>
 

@@ -1,7 +1,8 @@
 # Writes the C++ table of the blobs built into the program on platforms
 # without Windows resources. Run in script mode at build time:
 #   cmake -DOUTPUT=file.cpp -DBLOBS=NAME=path,NAME=path -P embed_blobs.cmake
-# Each file becomes a byte array under its upper-case name.
+# Each file becomes a byte array under its upper-case name; the blob VERSION
+# is the text of TASTOMAT_VERSION from the generated version header.
 cmake_minimum_required(VERSION 3.18)
 
 function(hex_to_array hex out_var)
@@ -39,14 +40,16 @@ endforeach()
 file(WRITE "${OUTPUT}.tmp"
 "// Generated at build time from the program's resource files; do not edit.
 #include \"platform/posix/named_blobs.h\"
+#include \"tastomat_version.h\"
 
 namespace platform {
 namespace {
 ${arrays}}  // namespace
 
 const NamedBlob kNamedBlobs[] = {
+    {\"VERSION\", reinterpret_cast<const unsigned char*>(TASTOMAT_VERSION), sizeof TASTOMAT_VERSION - 1},
 ${entries}};
-const unsigned kNamedBlobCount = ${index};
+const unsigned kNamedBlobCount = ${index} + 1;
 
 }  // namespace platform
 ")

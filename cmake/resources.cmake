@@ -4,22 +4,16 @@
 #    into every executable that links tastomat_app.
 #  - Elsewhere: a table of byte arrays generated at build time from the same
 #    files (cmake/embed_blobs.cmake), so nothing is read at run time.
-# The version comes from TASTOMAT_VERSION (the project version).
+# Both take the version from the generated tastomat_version.h.
 
 set(TASTOMAT_RESOURCE_DIR ${PROJECT_SOURCE_DIR}/app/resources)
 set(TASTOMAT_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 
 if(WIN32)
   enable_language(RC)
-  string(REPLACE "." "," version_numbers "${TASTOMAT_VERSION}")
-  file(CONFIGURE OUTPUT ${TASTOMAT_GENERATED_DIR}/tastomat_version.h CONTENT
-"// Generated from the project version; do not edit.
-#define TASTOMAT_VERSION_TEXT \"@TASTOMAT_VERSION@\"
-#define TASTOMAT_VERSION_NUMBERS ${version_numbers}
-" @ONLY)
   set(TASTOMAT_RC ${TASTOMAT_RESOURCE_DIR}/tastomat.rc)
   # The script finds its files and the version header on the include path.
-  string(APPEND CMAKE_RC_FLAGS " -I${TASTOMAT_GENERATED_DIR} -I${TASTOMAT_RESOURCE_DIR}")
+  string(APPEND CMAKE_RC_FLAGS " -I${TASTOMAT_VERSION_DIR} -I${TASTOMAT_RESOURCE_DIR}")
   # The compiled script depends on the files it embeds. Source properties are
   # per directory: every directory that compiles the script calls this.
   function(tastomat_resource_dependencies)
@@ -33,11 +27,7 @@ if(WIN32)
     target_sources(tastomat_platform INTERFACE ${TASTOMAT_RC})
   endif()
 else()
-  # The version as a file, rewritten only when it changes, so the table is
-  # rebuilt exactly then.
-  file(CONFIGURE OUTPUT ${TASTOMAT_GENERATED_DIR}/version.txt CONTENT "@TASTOMAT_VERSION@" @ONLY)
   set(blob_files
-    VERSION=${TASTOMAT_GENERATED_DIR}/version.txt
     PIMG_LOAD=${TASTOMAT_RESOURCE_DIR}/logo.png
     ICON_128=${TASTOMAT_RESOURCE_DIR}/icon-128.png
     ICON_16=${TASTOMAT_RESOURCE_DIR}/icon-16.png)
@@ -53,4 +43,5 @@ else()
     COMMENT "Building the resource blob table"
     VERBATIM)
   target_sources(tastomat_platform PRIVATE ${blob_table})
+  target_link_libraries(tastomat_platform PRIVATE tastomat_version)
 endif()

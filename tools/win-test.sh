@@ -5,9 +5,9 @@
 #               (tools/build-fltk.sh: Release, libraries only; rebuilt only
 #               when the archive or its options change);
 #  2. app/      tastomat.exe (Release, static, resources built in), the
-#               self-checking win32_checks.exe and the AltGr helper, then
+#               googletest program win32_tests.exe and the AltGr helper, then
 #               app/package/ with the portable zip and the NSIS installer;
-#  3. win32_checks under wine: resources, icons, version block, manifest,
+#  3. win32_tests under wine: resources, icons, version block, manifest,
 #     tick and the decoding of keyboard messages; the whole pixops suite
 #     (pixops_tests, with the golden hashes the Linux runs check too) on the
 #     active and on the scalar path, and the vector objects free of aligned
@@ -63,7 +63,7 @@ under_wine() {
 # (which the hostile-argument tests make on purpose) would succeed and then
 # exhaust the machine; under a limit they fail as on Windows without the memory.
 (ulimit -v 8000000 && under_wine ctest --test-dir "$app_dir" --output-on-failure --no-tests=error)
-step_done "win32_checks and the pixops suite under wine"
+step_done "win32_tests and the pixops suite under wine"
 
 driver_dir=$build_dir/driver
 cmake -S . -B "$driver_dir" -DCMAKE_BUILD_TYPE=Release -DTASTOMAT_WINE_EXE="$exe" \

@@ -5,6 +5,7 @@
 
 #include "support/program_run.h"
 #include "support/x11_app.h"
+#include "tastomat_version.h"
 
 #include <signal.h>
 #include <sys/stat.h>

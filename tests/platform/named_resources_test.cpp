@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/resource_loader.h"
+#include "tastomat_version.h"
 
 #include <FL/Fl_PNG_Image.H>
 

@@ -1,5 +1,6 @@
 // Key buttons and indicators of the tester's window, read from its pixels.
 #include "support/tester_screen.h"
+#include "tastomat_version.h"
 
 #include <FL/fl_draw.H>
 #include <X11/Xlib.h>

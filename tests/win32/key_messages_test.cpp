@@ -4,13 +4,13 @@
 // fake left Ctrl, in messages and in the low-level hook. The numbers come
 // from the system's own header, so they also check the decoder's private
 // copies.
-#include "checks.h"
+#include <gtest/gtest.h>
+
 #include "platform/win32/key_messages.h"
 
 #include <windows.h>
 
-#include <cstdio>
-#include <string>
+#include <cstdint>
 
 namespace {
 
@@ -26,13 +26,7 @@ KeyMessage key_message(unsigned message, WPARAM vk, unsigned scan, intptr_t flag
   return {message, vk, static_cast<intptr_t>(1 | (scan << 16)) | flags, time};
 }
 
-std::string hex(unsigned value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
-
-void check_decoding() {
+TEST(Win32KeyMessages, DecodeIntoPhysicalKeys) {
   const struct {
     const char* what;
     KeyMessage message;
@@ -95,12 +89,13 @@ void check_decoding() {
       {"JIS Zenkaku/Hankaku", key_message(WM_KEYDOWN, 0xF3, 0x29, 0), KeyEventKind::down, 41, 0x29},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     KeyEvent event{};
-    const bool decoded = platform::decode_key_message(c.message, &event);
-    check(decoded && event.kind == c.kind && event.evdev == c.evdev && event.native == c.native &&
-              event.time == c.message.time,
-          std::string(c.what) + " is evdev " + std::to_string(c.evdev) + ", native " + hex(c.native) +
-              " (got " + std::to_string(event.evdev) + ", " + hex(event.native) + ")");
+    ASSERT_TRUE(platform::decode_key_message(c.message, &event));
+    EXPECT_EQ(event.kind, c.kind);
+    EXPECT_EQ(event.evdev, c.evdev);
+    EXPECT_EQ(event.native, c.native) << "0x" << std::hex << event.native;
+    EXPECT_EQ(event.time, c.message.time);
   }
   // The way back: every key's scan code decodes to that key again.
   for (int evdev = 1; evdev < 256; ++evdev) {
@@ -108,25 +103,24 @@ void check_decoding() {
     if (native == 0) continue;
     KeyEvent back{};
     platform::decode_key_message(key_message(WM_KEYDOWN, 0, native & 0xFF, native & 0xE000 ? kExtended : 0), &back);
-    check(back.evdev == evdev && back.native == native,
-          "evdev " + std::to_string(evdev) + " has the scan code " + hex(native) + " back");
+    EXPECT_TRUE(back.evdev == evdev && back.native == native)
+        << "evdev " << evdev << " has the scan code 0x" << std::hex << native << " back";
   }
-  check(platform::scan_code_of(86) == 0x56 && platform::scan_code_of(96) == 0xE01C &&
-            platform::scan_code_of(0) == 0 && platform::scan_code_of(119) == 0,
-        "scan codes of the ISO key, the keypad Enter, no key and Pause");
+  EXPECT_TRUE(platform::scan_code_of(86) == 0x56 && platform::scan_code_of(96) == 0xE01C &&
+              platform::scan_code_of(0) == 0 && platform::scan_code_of(119) == 0)
+      << "scan codes of the ISO key, the keypad Enter, no key and Pause";
   KeyEvent event{};
-  check(platform::decode_key_message(key_message(WM_KEYDOWN, 'A', 0x1E, 0, 0xFFFFFFF0u), &event) &&
-            event.time == 0xFFFFFFF0u,
-        "the message time is kept in full");
+  ASSERT_TRUE(platform::decode_key_message(key_message(WM_KEYDOWN, 'A', 0x1E, 0, 0xFFFFFFF0u), &event));
+  EXPECT_EQ(event.time, 0xFFFFFFF0u) << "the message time is kept in full";
   for (const unsigned message : {unsigned(WM_CHAR), unsigned(WM_SYSCHAR), unsigned(WM_MOUSEMOVE), 0u}) {
     KeyEvent untouched{KeyEventKind::repeat, 7, 7, 7};
     const bool decoded = platform::decode_key_message(key_message(message, 'A', 0x1E, 0), &untouched);
-    check(!decoded && untouched.evdev == 7 && untouched.native == 7,
-          "message " + hex(message) + " is not a key message");
+    EXPECT_TRUE(!decoded && untouched.evdev == 7 && untouched.native == 7)
+        << "message 0x" << std::hex << message << " is not a key message";
   }
 }
 
-void check_altgr() {
+TEST(Win32KeyMessages, AltGrsFakeLeftCtrlIsToldFromARealOne) {
   const KeyMessage control_down = key_message(WM_KEYDOWN, VK_CONTROL, 0x1D, 0, 500);
   const KeyMessage control_up = key_message(WM_KEYUP, VK_CONTROL, 0x1D, kWasDown | kReleased, 600);
   const struct {
@@ -150,21 +144,19 @@ void check_altgr() {
        false},
       {"left Ctrl, then A at once", control_down, key_message(WM_KEYDOWN, 'A', 0x1E, 0, 500), false},
   };
-  check(platform::may_be_altgr_control(control_down) && platform::may_be_altgr_control(control_up),
-        "a left Ctrl may be AltGr's");
-  check(!platform::may_be_altgr_control(key_message(WM_KEYDOWN, VK_CONTROL, 0x1D, kExtended)) &&
-            !platform::may_be_altgr_control(key_message(WM_KEYDOWN, 'A', 0x1E, 0)) &&
-            !platform::may_be_altgr_control(key_message(WM_CHAR, VK_CONTROL, 0x1D, 0)),
-        "a right Ctrl, another key or a character message may not");
-  for (const auto& c : cases)
-    check(platform::is_altgr_control(c.control, c.next) == c.fake,
-          std::string(c.what) + (c.fake ? ": the Ctrl is AltGr's" : ": the Ctrl is a real key"));
+  EXPECT_TRUE(platform::may_be_altgr_control(control_down) && platform::may_be_altgr_control(control_up))
+      << "a left Ctrl may be AltGr's";
+  EXPECT_TRUE(!platform::may_be_altgr_control(key_message(WM_KEYDOWN, VK_CONTROL, 0x1D, kExtended)) &&
+              !platform::may_be_altgr_control(key_message(WM_KEYDOWN, 'A', 0x1E, 0)) &&
+              !platform::may_be_altgr_control(key_message(WM_CHAR, VK_CONTROL, 0x1D, 0)))
+      << "a right Ctrl, another key or a character message may not";
+  for (const auto& c : cases) EXPECT_EQ(platform::is_altgr_control(c.control, c.next), c.fake) << c.what;
 }
 
 // Keys as the low-level hook sees them: decoded like their messages, as raw
 // events, with the keys whose messages Windows keeps to itself, and without
 // AltGr's made-up left Ctrl.
-void check_low_level_keys() {
+TEST(Win32KeyMessages, LowLevelHookKeysDecodeAsRawEvents) {
   constexpr unsigned kExtendedFlag = LLKHF_EXTENDED, kUpFlag = LLKHF_UP;
   const struct {
     const char* what;
@@ -196,21 +188,19 @@ void check_low_level_keys() {
   for (const auto& c : cases) {
     KeyEvent event{KeyEventKind::repeat, 7, 7, 7};
     const bool decoded = platform::decode_low_level_key(c.key, &event);
-    const bool as_expected = c.decoded ? decoded && event.kind == c.kind && event.evdev == c.evdev &&
-                                             event.native == c.native && event.time == c.key.time &&
-                                             event.source == platform::KeySource::raw
-                                       : !decoded && event.evdev == 7;
-    check(as_expected, std::string(c.what) + (c.decoded ? " is evdev " + std::to_string(c.evdev) + ", native " +
-                                                              hex(c.native) + " (got " + std::to_string(event.evdev) +
-                                                              ", " + hex(event.native) + ")"
-                                                        : " is no key"));
+    if (!c.decoded) {
+      EXPECT_FALSE(decoded) << c.what << " is no key";
+      EXPECT_EQ(event.evdev, 7) << c.what << " leaves the event alone";
+      continue;
+    }
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(event.kind, c.kind);
+    EXPECT_EQ(event.evdev, c.evdev);
+    EXPECT_EQ(event.native, c.native) << "0x" << std::hex << event.native;
+    EXPECT_EQ(event.time, c.key.time);
+    EXPECT_EQ(event.source, platform::KeySource::raw);
   }
 }
 
 }  // namespace
-
-void check_key_messages() {
-  check_decoding();
-  check_altgr();
-  check_low_level_keys();
-}
