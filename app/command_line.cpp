@@ -4,6 +4,7 @@
 
 #include "key_names.h"
 #include "layout.h"
+#include "layout_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,8 +38,15 @@ const OptionRow kOptions[] = {
      "Screen, Super, Alt+Tab) do not act on the keys under test; clicking another window or "
      "closing this one lets go"},
     {"--layout", "NAME",
-     "the keyboard on the picture: a preset (see --list-layouts; default spec), or auto for the "
-     "keyboard model the desktop uses"},
+     "the keyboard on the picture: a preset (see --list-layouts; default spec), auto for the "
+     "keyboard model the desktop uses, or a layout file (a path with '/' or '.': the own format "
+     "or keyboard-layout-editor raw data)"},
+    {"--dump-layout", "NAME",
+     "print a preset, or a layout file, in the layout file format (a starting point for one's "
+     "own board) and exit"},
+    {"--strict", nullptr,
+     "a key of a layout file that maps to no key code is an error (exit status 2) instead of a "
+     "hatched key"},
     {"--list-layouts", nullptr, "list the layouts with their key counts and exit"},
     {"--skip", "KEY,...",
      "keys the board lacks (KEY_102ND,KEY_F13): drawn hatched, counted out of the session; in a "
@@ -121,13 +129,15 @@ std::vector<std::string> split(const std::string& list, char separator) {
 // Options whose values are words from a list: false with the message naming
 // the bad word and the valid ones.
 bool apply_word(const std::string& name, const std::string& value, Options* options, std::string* error) {
-  if (name == "--layout") {
-    const std::vector<std::string> choices = layout_choices();
-    if (std::find(choices.begin(), choices.end(), value) == choices.end()) {
-      *error = "tastomat: unknown layout '" + shown(value) + "' (valid: " + joined(choices, ", ") + ")";
+  if (name == "--layout" || name == "--dump-layout") {
+    std::vector<std::string> choices = layout_choices();
+    if (name == "--dump-layout") choices.erase(choices.begin());  // auto needs the display
+    if (std::find(choices.begin(), choices.end(), value) == choices.end() && !names_layout_file(value)) {
+      *error = "tastomat: unknown layout '" + shown(value) + "' (valid: " + joined(choices, ", ") +
+               ", or a layout file: a path with '/' or '.')";
       return false;
     }
-    options->layout = value;
+    (name == "--layout" ? options->layout : options->dump_layout) = value;
   } else if (name == "--labels") {
     if (value != "layout" && value != "live") {
       *error = "tastomat: unknown labels '" + shown(value) + "' (valid: layout, live)";
@@ -150,6 +160,8 @@ bool apply(const std::string& name, const std::string& value, Options* options) 
     options->session = true;
   } else if (name == "--list-layouts") {
     options->list_layouts = true;
+  } else if (name == "--strict") {
+    options->strict = true;
   } else if (name == "--expect-all") {
     options->expect_all = options->session = true;
   } else if (name == "--grab") {
@@ -228,7 +240,7 @@ bool parse_command_line(int argc, const char* const* argv, Options* options, std
       *error = "tastomat: option '" + name + "' needs a value (" + row->value + ")";
       return false;
     }
-    if (name == "--layout" || name == "--labels" || name == "--skip") {
+    if (name == "--layout" || name == "--dump-layout" || name == "--labels" || name == "--skip") {
       if (!apply_word(name, value, options, error)) return false;
     } else if (!apply(name, value, options)) {
       *error = "tastomat: bad value '" + shown(value) + "' for option '" + name + "'";

@@ -19,10 +19,12 @@ struct Options {
   std::string log_path;     // empty: no log; "-": standard output
   std::string report_path;  // empty: no report; "-": standard output
   std::string device;       // empty: keys from the window system; else a node or "auto"
-  std::string layout = "spec";     // a preset's name or "auto"
+  std::string layout = "spec";     // a preset's name, "auto" or a layout file
   bool list_layouts = false;
   std::vector<std::string> skip;   // names of keys the board lacks
   bool live_labels = false;        // legends from the current keyboard layout
+  std::string dump_layout;         // a preset or layout file to print; empty: none
+  bool strict = false;             // a layout file's keys without a code are an error
 };
 
 // One row of the option table. `value` names the option's argument (null for

@@ -255,6 +255,16 @@ bool read_layout_file(const std::string& path, Layout* layout, LayoutNotes* note
   return read_layout_text(text, path, layout, notes, error);
 }
 
+bool names_layout_file(const std::string& value) { return value.find_first_of("/\\.") != std::string::npos; }
+
+bool read_named_layout(const std::string& name, Layout* layout, LayoutNotes* notes, std::string* error) {
+  notes->unmapped.clear();
+  if (!names_layout_file(name) && preset_layout(name, layout)) return true;
+  if (read_layout_file(name, layout, notes, error)) return true;
+  *error = "tastomat: " + *error;
+  return false;
+}
+
 std::string layout_file_text(const Layout& layout) {
   std::string out = "{\n";
   if (layout.keys_before_indicators < layout.keys.size())

@@ -38,6 +38,14 @@ bool read_layout_text(const std::string& text, const std::string& file_name, Lay
 // Reads the file at `path` (at most kMaxLayoutFileBytes).
 bool read_layout_file(const std::string& path, Layout* layout, LayoutNotes* notes, std::string* error);
 
+// True for a --layout value that names a file rather than a preset: one with
+// a '/', a '\\' or a '.'.
+bool names_layout_file(const std::string& value);
+
+// The preset `name`, or the layout file it names. Keys of a file without a
+// code are listed in *notes.
+bool read_named_layout(const std::string& name, Layout* layout, LayoutNotes* notes, std::string* error);
+
 // The layout in the own format, one key a line, ending in a newline.
 std::string layout_file_text(const Layout& layout);
 

@@ -5,6 +5,7 @@
 #include "flat_look.h"
 #include "kbd_window.h"
 #include "layout.h"
+#include "layout_file.h"
 #include "live_legends.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -27,12 +28,24 @@ int fail(const std::string& message, int status) {
   return status;
 }
 
-// The layout of that preset and the codes of the keys to skip on it; false
-// with a message for a skip that is no key of the layout.
-bool load_layout(const Options& options, const std::string& preset, Layout* layout, std::vector<int>* skipped,
+// The layout of that preset or file, its keys without a code listed on
+// standard error (an error with --strict); false with a message when it
+// cannot be used.
+bool load_checked_layout(const Options& options, const std::string& name, Layout* layout, std::string* error) {
+  LayoutNotes notes;
+  if (!read_named_layout(name, layout, &notes, error)) return false;
+  for (const std::string& line : notes.unmapped) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!options.strict || notes.unmapped.empty()) return true;
+  *error = "tastomat: " + name + ": " + std::to_string(notes.unmapped.size()) +
+           (notes.unmapped.size() == 1 ? " key maps" : " keys map") + " to no key code (--strict)";
+  return false;
+}
+
+// The layout and the codes of the keys to skip on it; false with a message
+// for a layout that cannot be used or a skip that is no key of it.
+bool load_layout(const Options& options, const std::string& name, Layout* layout, std::vector<int>* skipped,
                  std::string* error) {
-  preset_layout(preset, layout);
-  return check_skipped_keys(options, *layout, skipped, error);
+  return load_checked_layout(options, name, layout, error) && check_skipped_keys(options, *layout, skipped, error);
 }
 
 }  // namespace
@@ -48,7 +61,13 @@ int main(int argc, char** argv) {
     std::fputs((options.help ? usage_text() : options.version ? version_text() : layout_list()).c_str(), stdout);
     return 0;
   }
-  // A preset is checked before anything is opened; auto needs the display.
+  if (!options.dump_layout.empty()) {
+    Layout layout;
+    if (!load_checked_layout(options, options.dump_layout, &layout, &error)) return fail(error, 2);
+    std::fputs(layout_file_text(layout).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : fail("tastomat: the layout could not be written to standard output", 1);
+  }
+  // A layout is checked before anything is opened; auto needs the display.
   const bool automatic = options.layout == "auto";
   Layout layout;
   std::vector<int> skipped;

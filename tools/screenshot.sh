@@ -3,7 +3,8 @@
 # held and the per-second read-out showing a rate; docs/session.png: a test
 # session with keys tested, one chattering and three held; docs/iso105.png and
 # docs/jis109.png: those layouts with German (Japanese) live legends and the
-# keys only they have held.
+# keys only they have held; docs/layout-*.png: the boards of docs/layouts/ in
+# sessions with a few keys tested and two held.
 # Needs a build (tools/build.sh) and tools/deps.sh gui.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,3 +70,20 @@ setxkbmap -model jp106 -layout jp
 start_tester --layout jis109
 hold_keycodes docs/jis109.png 132 97 100
 setxkbmap -model pc105 -layout us
+
+# The boards of docs/layouts/: layout_session FILE PICTURE HELD HELD TYPED...
+# types a few keys and holds two (raw X keycodes, the evdev codes + 8; a
+# single digit would be xdotool's key name).
+kill $pid; wait $pid 2>/dev/null || true
+layout_session() {
+  local file=$1 picture=$2
+  shift 2
+  start_tester --layout "docs/layouts/$file" --session 2>/dev/null
+  local code
+  for code in "${@:3}"; do xdotool key "$code"; done
+  hold_keycodes "$picture" "$1" "$2"
+  kill $pid; wait $pid 2>/dev/null || true
+}
+layout_session 65-percent.json docs/layout-65-percent.png 22 111 24 25 26 38 39 40 23 65
+layout_session split-thumbs.json docs/layout-split-thumbs.png 36 133 24 25 26 38 39 40 23 65
+layout_session macro-pad-kle.json docs/layout-macro-pad.png 191 121 193 194 172 Escape

@@ -80,6 +80,23 @@ TEST(CommandLine, OptionsAndTheSessionTheyImply) {
   EXPECT_FALSE(parse({}).options.grab);
 }
 
+// --layout and --dump-layout take a preset or anything that looks like a
+// path; --dump-layout not auto, which needs the display.
+TEST(CommandLine, LayoutsArePresetsOrFiles) {
+  const Parsed file = parse({"--layout", "boards/my.json", "--strict", "--dump-layout", "iso105"});
+  ASSERT_TRUE(file.ok) << file.error;
+  EXPECT_EQ(file.options.layout, "boards/my.json");
+  EXPECT_TRUE(file.options.strict);
+  EXPECT_EQ(file.options.dump_layout, "iso105");
+  EXPECT_FALSE(parse({}).options.strict);
+  EXPECT_EQ(parse({"--dump-layout=board.json"}).options.dump_layout, "board.json");
+  const Parsed word = parse({"--layout", "board"});
+  EXPECT_FALSE(word.ok);
+  EXPECT_EQ(word.error.substr(0, 38), "tastomat: unknown layout 'board' (vali");
+  EXPECT_NE(word.error.find(", or a layout file: a path with '/' or '.')"), std::string::npos) << word.error;
+  EXPECT_FALSE(parse({"--dump-layout", "auto"}).ok);
+}
+
 TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
   struct Case {
     std::vector<const char*> args;

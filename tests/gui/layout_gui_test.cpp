@@ -194,7 +194,7 @@ TEST(LayoutCommandLine, UnknownLayoutsAndSkippedKeysAreRefused) {
   EXPECT_EQ(layout.status, 2);
   EXPECT_EQ(layout.err,
             "tastomat: unknown layout 'qwertz' (valid: auto, spec, ansi104, iso105, jis109, ansi87, iso88, ansi61, "
-            "iso62)\n");
+            "iso62, or a layout file: a path with '/' or '.')\n");
   const program_run::Outcome skip = program_run::run({TASTOMAT_BIN, "--layout", "ansi61", "--skip", "KEY_A,KEY_F1"},
                                                      nullptr);
   EXPECT_EQ(skip.status, 2);
