@@ -195,6 +195,10 @@ void KeyButton::draw_turned(Fl_Color face) {
   fl_color(face);
   draw_rect(first_, true);
   if (two_parts_) draw_rect(second_, true);
+  if (hatched_) {
+    draw_turned_hatching(first_, face);
+    if (two_parts_) draw_turned_hatching(second_, face);
+  }
   fl_color(fl_color_average(face, FL_BLACK, 0.67f));
   draw_rect(first_, false);
   if (two_parts_) draw_rect(second_, false);
@@ -202,6 +206,26 @@ void KeyButton::draw_turned(Fl_Color face) {
   turned(angle_, &cx, &cy);
   draw_label(static_cast<int>(std::lround(cx - first_.w / 2.0)), static_cast<int>(std::lround(cy - first_.h / 2.0)),
              first_.w, first_.h);
+}
+
+// The hatching of a turned part: draw_hatching's lines (x + y = c on the
+// unturned part, one pixel inside it) cut to the part, then turned.
+void KeyButton::draw_turned_hatching(const PixelRect& r, Fl_Color face) const {
+  constexpr int kSpacing = 7;
+  const double x0 = r.x + 1, y0 = r.y + 1, x1 = r.x + r.w - 1, y1 = r.y + r.h - 1;
+  fl_color(fl_color_average(face, FL_BLACK, 0.45f));
+  fl_line_style(FL_SOLID, 2);
+  for (int d = -r.h; d < r.w; d += kSpacing) {
+    const double c = r.x + d + r.y + r.h;
+    double ax = std::max(x0, c - y1), bx = std::min(x1, c - y0);
+    if (bx <= ax) continue;
+    double ay = c - ax, by = c - bx;
+    turned(angle_, &ax, &ay);
+    turned(angle_, &bx, &by);
+    fl_line(static_cast<int>(std::lround(ax)), static_cast<int>(std::lround(ay)), static_cast<int>(std::lround(bx)),
+            static_cast<int>(std::lround(by)));
+  }
+  fl_line_style(0);
 }
 
 // Each part as a box; for two parts the outlines where they meet are filled

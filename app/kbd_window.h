@@ -51,6 +51,7 @@ class KeyButton : public Fl_Button {
  private:
   void draw_shape();
   void draw_turned(Fl_Color face);
+  void draw_turned_hatching(const PixelRect& r, Fl_Color face) const;
   void draw_rect(const PixelRect& r, bool fill) const;
   void turned(double angle, double* x, double* y) const;
   PixelRect mark_area() const;  // the lowest part

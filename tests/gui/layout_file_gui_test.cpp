@@ -1,6 +1,6 @@
 // Layout files end to end: the split board from docs/layouts draws its turned
-// thumb keys turned, lights them from real X keys, hatches its key without a
-// code and leaves it out of the session's count; bad files, --strict and
+// thumb keys turned, lights them from real X keys, hatches its turned key
+// without a code and leaves it out of the session's count; bad files, --strict and
 // --dump-layout on the command line, before any display is needed.
 #include <gtest/gtest.h>
 
@@ -76,6 +76,20 @@ TEST(LayoutFileGui, TurnedKeysLightAndTheKeyWithoutCodeIsNotCounted) {
   EXPECT_TRUE(app.wait_pixel(x, y, held(grey)));
   app.key(57 + 8, false);
   EXPECT_TRUE(app.wait_pixel(x, y, rgb(grey)));
+
+  // The thumb key without a code is hatched, turned as it is.
+  const LayoutKey* raise = nullptr;
+  for (const LayoutKey& key : split.keys)
+    if (key.evdev == 0) raise = &key;
+  ASSERT_NE(raise, nullptr);
+  ASSERT_NE(raise->angle, 0);
+  const uint32_t hatching = rgb(fl_color_average(0x33336600, FL_BLACK, 0.45f));
+  const PixelRect bounds = key_bounds(*raise);
+  const xtest::Snapshot shot = app.grab();
+  int hatched = 0;
+  for (int py = bounds.y; py < bounds.y + bounds.h; ++py)
+    for (int px = bounds.x; px < bounds.x + bounds.w; ++px) hatched += shot.at(kKeyboardX + px, kKeyboardY + py) == hatching;
+  EXPECT_GT(hatched, 20);
 
   ASSERT_TRUE(app.request_close());
   int status = -1;
