@@ -2,7 +2,8 @@
 // other clients of the display grab keys passively on the root window (as
 // desktops grab Print and Super) or grab the whole keyboard, and the tester
 // still lights, counts and logs every key while its window has the focus;
-// keys typed while another window has the focus appear nowhere; with --grab
+// keys typed while another window has the focus (or, where the focus follows
+// the pointer, while the pointer is elsewhere) appear nowhere; with --grab
 // the other clients get none of the tester's keys. A release and a press in
 // one server millisecond are two events, not a repeat.
 #include <gtest/gtest.h>
@@ -243,6 +244,23 @@ TEST_F(GrabbedKeys, WithGrabOtherClientsGetNoneOfTheKeysUntilTheFocusGoes) {
   EXPECT_TRUE(xtest::wait_until([&] { return hotkeys.presses() == 1; }, kTimeoutMs));
   EXPECT_EQ(close_and_wait(), 0);
   EXPECT_EQ(logged("down"), "KEY_F12 KEY_SYSRQ KEY_LEFTMETA KEY_F1 KEY_F12\n");
+}
+
+// Without a window manager the focus may follow the pointer (PointerRoot):
+// keys count while the pointer is in the window, and only then.
+TEST_F(GrabbedKeys, WhereTheFocusFollowsThePointerKeysCountWhileItIsInTheWindow) {
+  start({});
+  XSetInputFocus(app_.display(), PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(app_.display(), False);
+  app_.move_to(300, 100);
+  EXPECT_TRUE(press_and_see({"A", 87, "KEY_A"}));
+  app_.move_to(300, 600);  // below the window
+  app_.tap(kPhysicalKeycodes[key_index("S", 127)]);
+  app_.move_to(300, 100);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(lit_keys().empty());
+  EXPECT_EQ(close_and_wait(), 0);
+  EXPECT_EQ(logged("down"), "KEY_F12 KEY_A KEY_F12\n");
 }
 
 // X's core events tell a repeat by a release and a press with one time stamp;

@@ -4,7 +4,9 @@
 // One system handler sees every event FLTK fetches, before FLTK handles it.
 // Focus: a FocusIn on one of our windows gives us the keyboard, a FocusOut
 // takes it away, except one with mode NotifyGrab (another client grabbed the
-// keyboard; the focus stays ours) or detail NotifyInferior.
+// keyboard; the focus stays ours) or detail NotifyInferior. Where the focus
+// follows the pointer (PointerRoot, as on a display without a window
+// manager) the keyboard is ours while the pointer is in one of our windows.
 //
 // Raw events (XInput2 2.1 or later, selected on the root window) come for
 // every key whatever grabs are active, so keys that another client grabs
@@ -49,6 +51,8 @@ constexpr unsigned kKeycodes = 256;
 KeyTracking tracking;
 int raw_opcode = -1;  // XInputExtension's major opcode once raw events are selected
 bool focused = false;
+bool pointer_inside = false;      // the pointer is in one of our windows
+bool focus_follows_pointer = false;
 bool grabbed = false;
 std::array<Time, kKeycodes> released{};  // time of each keycode's latest release
 Time latest_time = 0;                    // of the latest key event
@@ -87,14 +91,30 @@ void ungrab_keyboard(Display* display) {
   grabbed = false;
 }
 
+bool focus_is_pointer_root(Display* display) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == PointerRoot;
+}
+
 void follow_focus(const XFocusChangeEvent& change) {
-  if (change.type == FocusIn) {
+  if (change.detail == NotifyPointer) {
+    focus_follows_pointer = change.type == FocusIn;
+  } else if (change.type == FocusIn) {
     focused = true;
     grab_keyboard(change);
   } else if (change.mode != NotifyGrab && change.detail != NotifyInferior) {
     focused = false;
+    focus_follows_pointer = focus_is_pointer_root(change.display);
     ungrab_keyboard(change.display);
   }
+}
+
+void follow_crossing(const XCrossingEvent& crossing) {
+  if (crossing.mode != NotifyNormal || crossing.detail == NotifyInferior) return;
+  pointer_inside = crossing.type == EnterNotify;
+  if (pointer_inside) focus_follows_pointer = focus_is_pointer_root(crossing.display);
 }
 
 // The press that FLTK will take with this release, when it is queued already.
@@ -166,6 +186,10 @@ int follow_events(void* native_event, void*) {
     case FocusOut:
       follow_focus(event->xfocus);
       break;
+    case EnterNotify:
+    case LeaveNotify:
+      follow_crossing(event->xcrossing);
+      break;
     case KeymapNotify:
       follow_keymap(event->xkeymap);
       break;
@@ -186,7 +210,7 @@ int follow_events(void* native_event, void*) {
 
 }  // namespace
 
-bool keyboard_focused() { return focused; }
+bool keyboard_focused() { return focused || (focus_follows_pointer && pointer_inside); }
 
 void start_key_tracking(const KeyTracking& how) {
   static bool started = false;
