@@ -43,22 +43,28 @@ struct VectorPasses {
     return storage + ((32 - p % 32) % 32) / sizeof(double);
   }
 
+  // A new[] array owned by its holder: a holder built before an allocation
+  // that throws is freed on the way out. (The standard library's holders are
+  // templates, which these files may not instantiate.)
+  template <typename T>
+  struct Owned {
+    explicit Owned(size_t count) : data(new T[count]) {}
+    ~Owned() { delete[] data; }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T* const data;
+  };
+
   // Scratch of the horizontal pass: interleaved source rows (doubles aligned
   // for vector loads) and the packed output bytes of the same four rows.
   struct Scratch {
     Scratch(size_t in_samples, size_t out_samples)
-        : storage(new double[in_samples * 4 + 3]),
-          packed(new uint32_t[out_samples]),
-          lanes(aligned_32(storage)) {}
-    ~Scratch() {
-      delete[] storage;
-      delete[] packed;
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    double* storage;
-    uint32_t* packed;
-    double* lanes;
+        : storage(in_samples * 4 + 3), packed_storage(out_samples), lanes(aligned_32(storage.data)),
+          packed(packed_storage.data) {}
+    Owned<double> storage;
+    Owned<uint32_t> packed_storage;
+    double* const lanes;
+    uint32_t* const packed;
   };
 
   // ---- horizontal: four rows at a time, one row per vector lane ----------------
@@ -161,19 +167,15 @@ struct VectorPasses {
   static constexpr size_t kRingBytes = 131072;
 
   struct Ring {
-    Ring(uint32_t slots, size_t strip) : slots(slots), stride((strip + 3) & ~size_t(3)) {
-      storage = new double[slots * stride + 3];
-      rows = aligned_32(storage);
-      held = new int64_t[slots];
-      taps = new const double*[slots];
-    }
-    ~Ring() {
-      delete[] storage;
-      delete[] held;
-      delete[] taps;
-    }
-    Ring(const Ring&) = delete;
-    Ring& operator=(const Ring&) = delete;
+    Ring(uint32_t slots, size_t strip)
+        : slots(slots),
+          stride((strip + 3) & ~size_t(3)),
+          storage(slots * stride + 3),
+          held_storage(slots),
+          taps_storage(slots),
+          rows(aligned_32(storage.data)),
+          held(held_storage.data),
+          taps(taps_storage.data) {}
 
     void forget() {
       for (uint32_t s = 0; s < slots; ++s) held[s] = -1;
@@ -193,12 +195,14 @@ struct VectorPasses {
       return out;
     }
 
-    uint32_t slots;
-    size_t stride;
-    double* storage;
-    double* rows;
-    int64_t* held;
-    const double** taps;  // the current window's rows, in tap order
+    const uint32_t slots;
+    const size_t stride;
+    Owned<double> storage;
+    Owned<int64_t> held_storage;
+    Owned<const double*> taps_storage;
+    double* const rows;
+    int64_t* const held;
+    const double** const taps;  // the current window's rows, in tap order
   };
 
   // BLOCKS groups of 4 adjacent byte columns starting at x of the strip.
