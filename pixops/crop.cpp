@@ -19,12 +19,11 @@ bool fits(int64_t width, int64_t height, uint32_t x, uint32_t y, uint32_t cw, ui
 
 Fl_RGB_Image* crop(const Fl_RGB_Image* image, uint32_t x, uint32_t y, uint32_t width,
                    uint32_t height) {
-  if (image == nullptr || image->w() < 0 || image->h() < 0 || image->d() <= 0 ||
-      !detail::packed(image))
+  if (!detail::well_shaped(image) || !fits(image->w(), image->h(), x, y, width, height))
     return nullptr;
-  if (!fits(image->w(), image->h(), x, y, width, height)) return nullptr;
+  // An empty rectangle reads no pixels, so it needs none.
   const bool empty = width == 0 || height == 0;
-  if (!empty && (image->data() == nullptr || image->data()[0] == nullptr)) return nullptr;
+  if (!empty && !detail::usable(image)) return nullptr;
 
   const size_t d = size_t(image->d());
   unsigned char* buffer = detail::alloc_pixels(width, height, d);

@@ -22,7 +22,8 @@ void discard_image(Fl_RGB_Image** image) {
 
 namespace detail {
 
-bool packed(const Fl_RGB_Image* image) {
+bool well_shaped(const Fl_RGB_Image* image) {
+  if (image == nullptr || image->w() < 0 || image->h() < 0 || image->d() <= 0) return false;
   const int line = image->ld();
   const bool rows_packed =
       line == 0 || static_cast<long long>(line) == static_cast<long long>(image->w()) * image->d();
@@ -30,8 +31,7 @@ bool packed(const Fl_RGB_Image* image) {
 }
 
 bool well_formed(const Fl_RGB_Image* image) {
-  if (image == nullptr || image->w() < 0 || image->h() < 0 || image->d() <= 0) return false;
-  if (!packed(image) || data_w(image) != image->w() || data_h(image) != image->h()) return false;
+  if (!well_shaped(image)) return false;
   if (image->w() == 0 || image->h() == 0) return true;
   return image->data() != nullptr && image->data()[0] != nullptr;
 }

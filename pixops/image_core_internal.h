@@ -14,20 +14,19 @@
 
 namespace pixops::detail {
 
-// True when the buffer holds the image's w() x h() pixels in packed rows:
-// line length 0 or exactly w * d, and the image drawn at its own size. Images
-// with padded rows, and FLTK 1.4 images scaled for drawing (whose buffer holds
-// data_w() x data_h() pixels), are refused rather than read out of bounds.
-bool packed(const Fl_RGB_Image* image);
-
-// True when the image exists, has no negative side, a depth of at least 1,
-// packed rows, pixels as large as its size (FLTK 1.4: the drawing size is the
-// pixel size) and a pixel buffer unless it is empty: the guard of operations
-// that accept empty images.
+// The guards of every operation, each adding to the one before it:
+// - well_shaped: the image exists and its fields describe packed pixels: no
+//   negative side, a depth of at least 1, line length 0 or exactly w * d, and
+//   (FLTK 1.4) drawn at its own size. Images with padded rows, and FLTK 1.4
+//   images scaled for drawing (whose buffer holds data_w() x data_h()
+//   pixels), are refused rather than read out of bounds. Its pixel buffer may
+//   be missing.
+// - well_formed: well shaped, with a pixel buffer unless it is empty: the
+//   guard of operations that accept empty images.
+// - usable: well formed with a non-zero size (so with a pixel buffer): the
+//   guard of every operation that refuses empty images.
+bool well_shaped(const Fl_RGB_Image* image);
 bool well_formed(const Fl_RGB_Image* image);
-
-// A well-formed image with a non-zero size (so with a pixel buffer): the
-// common guard of every operation that refuses empty images.
 bool usable(const Fl_RGB_Image* image);
 
 // w * h * d in size_t, or false when it overflows or a side exceeds what an
@@ -105,8 +104,8 @@ void with_depth(int depth, Kernel&& kernel) {
   }
 }
 
-// Pixel size of the data, and the drawing size of FLTK 1.4 images; FLTK 1.3
-// images have only one size, so these fall back to w() and h() there.
+// Pixel size of the data of FLTK 1.4 images; FLTK 1.3 images have only one
+// size, so these fall back to w() and h() there.
 inline int data_w(const Fl_Image* image) {
 #if FL_API_VERSION >= 10400
   return image->data_w();
@@ -119,15 +118,6 @@ inline int data_h(const Fl_Image* image) {
   return image->data_h();
 #else
   return image->h();
-#endif
-}
-inline void set_drawing_size(Fl_Image* image, int width, int height) {
-#if FL_API_VERSION >= 10400
-  image->scale(width, height, 0, 1);
-#else
-  (void)image;
-  (void)width;
-  (void)height;
 #endif
 }
 

@@ -12,6 +12,7 @@
 #include "pixops/pixops.h"
 #include "pixops/resize_engine.h"
 #include "resize_engine_internal.h"
+#include "support/test_images.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Image.H>
@@ -86,7 +87,7 @@ std::unique_ptr<Fl_RGB_Image> make_hostile(const ImageShape& s, uint32_t seed) {
   }
   auto image = std::make_unique<Fl_RGB_Image>(buffer, s.w, s.h, s.d, s.line);
   image->alloc_array = buffer != nullptr ? 1 : 0;
-  if (s.scaled) detail::set_drawing_size(image.get(), 2 * s.w, 2 * s.h);
+  if (s.scaled) test_images::set_drawing_size(image.get(), 2 * s.w, 2 * s.h);
   return image;
 }
 

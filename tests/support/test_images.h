@@ -152,6 +152,19 @@ inline testing::AssertionResult is_owned_result(const Fl_RGB_Image* result,
   return testing::AssertionSuccess();
 }
 
+// Makes an FLTK 1.4 image draw at width x height while its pixels keep their
+// size (images the toolkit refuses); FLTK 1.3 images have only one size, so
+// there it does nothing.
+inline void set_drawing_size(Fl_Image* image, int width, int height) {
+#if FL_API_VERSION >= 10400
+  image->scale(width, height, 0, 1);
+#else
+  (void)image;
+  (void)width;
+  (void)height;
+#endif
+}
+
 }  // namespace test_images
 
 #endif
