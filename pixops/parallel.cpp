@@ -115,7 +115,6 @@ class Pool {
   // the first exception a band threw.
   void run(Job& job) {
     std::unique_lock<std::mutex> lock(mutex_);
-    job.helpers_allowed = std::min<size_t>(job.bands, thread_setting()) - 1;
     grow(job.helpers_allowed);
     try {
       queue_.push_back(&job);
@@ -247,24 +246,29 @@ unsigned threads() { return thread_setting(); }
 
 namespace detail {
 
-size_t band_count(size_t count, size_t item_work, size_t bands_per_thread) {
-  const size_t threads_set = thread_setting();
-  if (threads_set <= 1 || count < 2 || running_band || pool_closed) return 1;
+BandPlan plan_bands(size_t count, size_t item_work, size_t bands_per_thread) {
+  const size_t threads = thread_setting();
+  if (threads <= 1 || count < 2 || running_band || pool_closed) return {1, 1};
   const size_t max_items = item_work == 0 ? count : SIZE_MAX / item_work;
   const size_t work = std::min(count, max_items) * item_work;
   const size_t by_work = work / min_band_work;
-  const size_t finest = threads_set * std::max<size_t>(bands_per_thread, 1);
+  const size_t finest = threads * std::max<size_t>(bands_per_thread, 1);
   const size_t bands = std::min({finest, by_work, count});
-  return bands < 2 ? 1 : bands;
+  return bands < 2 ? BandPlan{1, 1} : BandPlan{bands, threads};
+}
+
+size_t band_count(size_t count, size_t item_work, size_t bands_per_thread) {
+  return plan_bands(count, item_work, bands_per_thread).bands;
 }
 
 void set_min_band_work(size_t work) { min_band_work = work != 0 ? work : kMinBandWork; }
 
-void run_bands(size_t count, size_t bands, const BandFunction& band) {
+void run_bands(size_t count, const BandPlan& plan, const BandFunction& band) {
   Job job;
   job.band = &band;
   job.count = count;
-  job.bands = bands;
+  job.bands = plan.bands;
+  job.helpers_allowed = std::min(plan.bands, plan.threads) - 1;
   pool().run(job);
 }
 

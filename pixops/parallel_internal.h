@@ -54,26 +54,37 @@ class BandFunction {
 // the machine is busy with other work) at a few microseconds a band.
 constexpr size_t kBandsPerThread = 4;
 
-// The number of bands a job of `count` items of `item_work` work each is cut
-// into: 1 when it stays on the caller's thread, otherwise at most
-// threads() * bands_per_thread, never more than count and never so many that
-// a band has less than the minimum band work.
+// How a job is cut: into `bands` bands (1 when it stays on the caller's
+// thread), run on at most `threads` threads. The thread count is read once,
+// when the job is planned, so both follow the same setting.
+struct BandPlan {
+  size_t bands;
+  size_t threads;
+};
+
+// The plan of a job of `count` items of `item_work` work each: 1 band when it
+// stays on the caller's thread, otherwise at most threads *
+// bands_per_thread bands, never more than count and never so many that a
+// band has less than the minimum band work.
+BandPlan plan_bands(size_t count, size_t item_work, size_t bands_per_thread);
+
+// plan_bands(...).bands.
 size_t band_count(size_t count, size_t item_work, size_t bands_per_thread);
 
-// Runs band over [0, count) in `bands` contiguous pieces (bands >= 2) on
-// the caller's thread and the pool's workers.
-void run_bands(size_t count, size_t bands, const BandFunction& band);
+// Runs band over [0, count) in plan.bands contiguous pieces (at least 2) on
+// the caller's thread and at most plan.threads - 1 of the pool's workers.
+void run_bands(size_t count, const BandPlan& plan, const BandFunction& band);
 
 // Does band(first, end) over [0, count), in bands where that pays.
 template <typename F>
 void for_each_band(size_t count, size_t item_work, F&& band,
                    size_t bands_per_thread = kBandsPerThread) {
-  const size_t bands = band_count(count, item_work, bands_per_thread);
-  if (bands <= 1) {
+  const BandPlan plan = plan_bands(count, item_work, bands_per_thread);
+  if (plan.bands <= 1) {
     if (count != 0) band(size_t{0}, count);
     return;
   }
-  run_bands(count, bands, BandFunction(band));
+  run_bands(count, plan, BandFunction(band));
 }
 
 // for_each_band calling item(i) for each item i of a band in turn. Each band
@@ -102,12 +113,13 @@ void for_each_task_in_order(size_t count, size_t task_work, const MakeWorker& ma
     auto worker = make_worker();
     for (size_t i = next++; i < count; i = next++) worker(i);
   };
-  const size_t threads = band_count(count, task_work, 1);
-  if (threads <= 1) {
+  // One band a thread, each claiming tasks until none is left.
+  const BandPlan plan = plan_bands(count, task_work, 1);
+  if (plan.bands <= 1) {
     if (count != 0) loop(0, count);
     return;
   }
-  run_bands(threads, threads, BandFunction(loop));
+  run_bands(plan.bands, plan, BandFunction(loop));
 }
 
 // Item `index` of `bands` bands over [0, count): its first item.
