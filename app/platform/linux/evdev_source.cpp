@@ -38,9 +38,11 @@ int64_t now_us() {
   return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-void feed(WatchedDevice* watched, KeyEventKind kind, int code, unsigned scan, int64_t time_us) {
+// `time` is the window system's time of the read the event came in (asked
+// once a read: on X11 it costs a round trip to the server).
+void feed(WatchedDevice* watched, KeyEventKind kind, int code, unsigned scan, uint32_t time, int64_t time_us) {
   watched->held[static_cast<size_t>(code)] = kind != KeyEventKind::up;
-  KeyEvent event{kind, code, scan, event_time_now()};
+  KeyEvent event{kind, code, scan, time};
   event.time_us = time_us;
   event.source = KeySource::device;
   event.device = watched->device.name.c_str();
@@ -51,11 +53,12 @@ void feed(WatchedDevice* watched, KeyEventKind kind, int code, unsigned scan, in
 void resynchronise(WatchedDevice* watched) {
   unsigned char state[KEY_MAX / 8 + 1] = {};
   if (ioctl(watched->device.fd, EVIOCGKEY(sizeof state), state) < 0) return;
-  const int64_t time = now_us();
+  const int64_t time_us = now_us();
+  const uint32_t time = event_time_now();
   for (int code = 1; code <= KEY_MAX; ++code) {
     const bool down = (state[code / 8] >> (code % 8)) & 1;
     if (down != watched->held[static_cast<size_t>(code)])
-      feed(watched, down ? KeyEventKind::down : KeyEventKind::up, code, 0, time);
+      feed(watched, down ? KeyEventKind::down : KeyEventKind::up, code, 0, time, time_us);
   }
 }
 
@@ -78,8 +81,9 @@ void on_readable(int fd, void* data) {
   std::vector<EvdevKeyChange> changes;
   watched->decoder.feed(bytes, static_cast<size_t>(got), &changes);
   static constexpr KeyEventKind kKinds[] = {KeyEventKind::up, KeyEventKind::down, KeyEventKind::repeat};
+  const uint32_t time = changes.empty() ? 0 : event_time_now();
   for (const EvdevKeyChange& change : changes)
-    feed(watched, kKinds[change.value], change.code, change.scan, change.time_us);
+    feed(watched, kKinds[change.value], change.code, change.scan, time, change.time_us);
   if (watched->decoder.take_dropped()) resynchronise(watched);
 }
 
