@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 const OptionRow kOptions[] = {
-    {"--help", nullptr, "show this help and exit"},
-    {"--version", nullptr, "show the version and exit"},
+    {"--help", nullptr, "show this help and exit", "-h"},
+    {"--version", nullptr, "show the version and exit", "-V"},
     {"--session", nullptr,
      "test session: tested keys keep a mark (red for chatter), the read-outs show the keys tested "
      "and the most keys held at once; a click on the read-outs starts over"},
@@ -54,6 +55,12 @@ const OptionRow kOptions[] = {
     {"--labels", "SOURCE",
      "layout (default): the layout's legends; live: the character each key gives in the current "
      "keyboard layout, following its changes"},
+    {"--report-image", "FILE.png",
+     "write a picture of the session (the keys with their marks, shaded by how often each was "
+     "pressed) as PNG to FILE.png when the session ends; implies --session"},
+    {"--high-contrast", nullptr,
+     "held keys and lit indicators stand out from idle ones at 3:1 or more, and every legend "
+     "from its key at 4.5:1 or more (always so in a session)"},
 };
 const size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
@@ -61,7 +68,7 @@ namespace {
 
 const OptionRow* find_option(const std::string& name) {
   for (const OptionRow& row : kOptions)
-    if (name == row.name) return &row;
+    if (name == row.name || (row.short_name != nullptr && name == row.short_name)) return &row;
   return nullptr;
 }
 
@@ -87,19 +94,25 @@ std::string shown(const std::string& text) {
   return end < text.size() ? out + "..." : out;
 }
 
-// Digits with at most three decimals (a microsecond), in range.
-bool parse_chatter_ms(const std::string& text, double* ms) {
+// Digits with at most three decimals (a microsecond); false with a message
+// in *error naming the range when it is such a number outside it.
+bool parse_chatter_ms(const std::string& text, double* ms, std::string* error) {
   const size_t point = text.find('.');
   const std::string whole = text.substr(0, point);
   const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
   const auto digits = [](const std::string& part) {
     return part.find_first_not_of("0123456789") == std::string::npos;
   };
-  if (whole.empty() || whole.size() > 6 || !digits(whole) || !digits(fraction) || fraction.size() > 3 ||
+  if (whole.empty() || !digits(whole) || !digits(fraction) || fraction.size() > 3 ||
       (point != std::string::npos && fraction.empty()))
     return false;
   const double value = std::strtod(text.c_str(), nullptr);
-  if (value < kMinChatterMs || value > kMaxChatterMs) return false;
+  if (whole.size() > 6 || value < kMinChatterMs || value > kMaxChatterMs) {
+    char range[64];
+    std::snprintf(range, sizeof range, " is not in %g to %g", kMinChatterMs, kMaxChatterMs);
+    *error = "tastomat: --chatter-ms: " + shown(text) + range;
+    return false;
+  }
   *ms = value;
   return true;
 }
@@ -150,8 +163,9 @@ bool apply_word(const std::string& name, const std::string& value, Options* opti
   return true;
 }
 
-// Stores an option's effect; false when its value is not acceptable.
-bool apply(const std::string& name, const std::string& value, Options* options) {
+// Stores an option's effect; false when its value is not acceptable (with
+// a message in *error where there is more to say than that).
+bool apply(const std::string& name, const std::string& value, Options* options, std::string* error) {
   if (name == "--help") {
     options->help = true;
   } else if (name == "--version") {
@@ -166,25 +180,31 @@ bool apply(const std::string& name, const std::string& value, Options* options) 
     options->expect_all = options->session = true;
   } else if (name == "--grab") {
     options->grab = true;
+  } else if (name == "--high-contrast") {
+    options->high_contrast = true;
   } else if (name == "--chatter-ms") {
-    if (!parse_chatter_ms(value, &options->chatter_ms)) return false;
+    if (!parse_chatter_ms(value, &options->chatter_ms, error)) return false;
     options->session = true;
   } else if (value.empty()) {
     return false;
   } else if (name == "--device") {
     options->device = value;
   } else {
-    (name == "--log" ? options->log_path : options->report_path) = value;
+    (name == "--log"      ? options->log_path
+     : name == "--report" ? options->report_path
+                          : options->report_image_path) = value;
     options->session = true;
   }
   return true;
 }
 
-// The report would overwrite the log in a file both name; standard output
-// takes both in turn.
+// The report would overwrite the log in a file both name. Standard output cannot take both: a reader of the log line by line would
+// meet the report in the middle.
 bool check_files_differ(const Options& options, std::string* error) {
-  if (options.log_path.empty() || options.log_path == "-" || options.log_path != options.report_path) return true;
-  *error = "tastomat: options '--log' and '--report' name the same file '" + shown(options.log_path) + "'";
+  if (options.log_path.empty() || options.log_path != options.report_path) return true;
+  *error = options.log_path == "-"
+               ? "tastomat: options '--log -' and '--report -' cannot share standard output"
+               : "tastomat: options '--log' and '--report' name the same file '" + shown(options.log_path) + "'";
   return false;
 }
 
@@ -240,10 +260,11 @@ bool parse_command_line(int argc, const char* const* argv, Options* options, std
       *error = "tastomat: option '" + name + "' needs a value (" + row->value + ")";
       return false;
     }
+    error->clear();
     if (name == "--layout" || name == "--dump-layout" || name == "--labels" || name == "--skip") {
       if (!apply_word(name, value, options, error)) return false;
-    } else if (!apply(name, value, options)) {
-      *error = "tastomat: bad value '" + shown(value) + "' for option '" + name + "'";
+    } else if (!apply(row->name, value, options, error)) {
+      if (error->empty()) *error = "tastomat: bad value '" + shown(value) + "' for option '" + name + "'";
       return false;
     }
   }
@@ -282,7 +303,7 @@ std::string usage_text() {
       "Shows a PC keyboard whose keys light while they are held.\n"
       "\n";
   for (const OptionRow& row : kOptions) {
-    std::string head = std::string("  ") + row.name;
+    std::string head = std::string("  ") + (row.short_name ? std::string(row.short_name) + ", " : "") + row.name;
     if (row.value != nullptr) head += std::string(" ") + row.value;
     text += head + "\n" + wrapped(row.help, "      ", 72);
   }

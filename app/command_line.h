@@ -15,9 +15,11 @@ struct Options {
   bool session = false;     // show the session view
   bool expect_all = false;  // exit 1 unless every key of the picture was tested
   bool grab = false;        // take the keyboard while the window has the focus
+  bool high_contrast = false;
   double chatter_ms = 30;   // to the microsecond
   std::string log_path;     // empty: no log; "-": standard output
   std::string report_path;  // empty: no report; "-": standard output
+  std::string report_image_path;  // empty: no picture
   std::string device;       // empty: keys from the window system; else a node or "auto"
   std::string layout = "spec";     // a preset's name, "auto" or a layout file
   bool list_layouts = false;
@@ -28,11 +30,13 @@ struct Options {
 };
 
 // One row of the option table. `value` names the option's argument (null for
-// a flag); `help` is its line in the usage text.
+// a flag); `help` is its line in the usage text; `short_name` is a short
+// form ("-h"), or null.
 struct OptionRow {
   const char* name;
   const char* value;
   const char* help;
+  const char* short_name = nullptr;
 };
 
 constexpr double kMinChatterMs = 0.1;

@@ -12,6 +12,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Dial.H>
 #include <FL/Fl_PNG_Image.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -98,17 +99,7 @@ Fl_Dial* add_dial(int x, const char* label, Fl_Color label_colour) {
   return dial;
 }
 
-// Diagonal lines (rising to the right) every few pixels inside the outline,
-// darker than the face.
-void draw_hatching(const PixelRect& r, Fl_Color face) {
-  constexpr int kSpacing = 7;
-  fl_push_clip(r.x + 1, r.y + 1, r.w - 2, r.h - 2);
-  fl_color(fl_color_average(face, FL_BLACK, 0.45f));
-  fl_line_style(FL_SOLID, 2);
-  for (int d = -r.h; d < r.w; d += kSpacing) fl_line(r.x + d, r.y + r.h, r.x + d + r.h, r.y);
-  fl_line_style(0);
-  fl_pop_clip();
-}
+void draw_hatching(const PixelRect& r, Fl_Color face) { draw_key_mark(KeyMark::skipped, r.x, r.y, r.w, r.h, face); }
 
 }  // namespace
 
@@ -264,21 +255,43 @@ void KeyButton::draw() {
     Fl_Button::draw();
   }
   if (mark_ == Mark::none) return;
-  // Below the label: labels are centred, at most 20 pixels high.
-  constexpr int kInset = 4, kHeight = 4;
   const PixelRect area = mark_area();
+  if (angle_ == 0) {
+    draw_key_mark(mark_, area.x, area.y, area.w, area.h);
+    return;
+  }
+  // A turned key's bar turns with it, in the mark's colour.
+  const MarkBar bar = mark_bar(area.x, area.y, area.w, area.h);
   const Fl_Color saved = fl_color();
   fl_color(mark_ == Mark::chatter ? kChatterMarkColour : kTestedMarkColour);
-  draw_rect({area.x + kInset, area.y + area.h - kInset - kHeight, area.w - 2 * kInset, kHeight}, true);
+  draw_rect({bar.x, bar.y, bar.w, bar.h}, true);
   fl_color(saved);
 }
 
 KbdWindow::KbdWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
 
+void KbdWindow::show_key_tooltip() {
+  if (KeyButton* key = key_at(this, Fl::event_x(), Fl::event_y())) {
+    Fl_Tooltip::enter_area(key, key->x(), key->y(), key->w(), key->h(), key->tooltip());
+  } else {
+    Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);  // off the keys: none
+  }
+}
+
 int KbdWindow::handle(int event) {
-  if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE && keyRightClick != nullptr) {
-    if (KeyButton* key = key_at(this, Fl::event_x(), Fl::event_y())) keyRightClick(key, keyClickData);
+  if (keyTooltips && (event == FL_ENTER || event == FL_MOVE || event == FL_LEAVE)) {
+    if (event == FL_LEAVE) {
+      Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
+    } else {
+      show_key_tooltip();
+    }
     return 1;
+  }
+  if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE && keyRightClick != nullptr) {
+    if (KeyButton* key = key_at(this, Fl::event_x(), Fl::event_y())) {
+      keyRightClick(key, keyClickData);
+      return 1;
+    }
   }
   if (event == FL_PUSH && readoutClick != nullptr &&
       (Fl::event_inside(boxRateSec) || Fl::event_inside(boxRateMin))) {

@@ -6,6 +6,7 @@
 #define TASTOMAT_KBD_WINDOW_H
 
 #include "layout.h"
+#include "session_look.h"
 
 #include <vector>
 
@@ -22,16 +23,15 @@ void key_marker_cb(Fl_Widget*, void*);
 void state_marker_cb(Fl_Widget*, void*);
 void dial_marker_cb(Fl_Widget*, void*);
 
-// A key button that can carry a session mark: a bar along its bottom edge,
-// clear of the label, green once the key was tested, red once it chattered.
-// Without a mark it is drawn exactly as a plain Fl_Button. A key of two
+// A key button that can carry a session mark (session_look.h) on its lowest
+// part. Without a mark it is drawn exactly as a plain Fl_Button. A key of two
 // parts (ISO Enter) covers the bounds of both and is drawn as one shape, its
 // label in the first part. A hatched key (one the board lacks, or of no code)
 // has diagonal lines across its face, under its label. A turned key is drawn
 // as a filled outline turned about its centre of rotation, its label upright.
 class KeyButton : public Fl_Button {
  public:
-  enum class Mark { none, tested, chatter };
+  using Mark = KeyMark;  // none, tested or chatter; hatched() for skipped
   KeyButton(int x, int y, int w, int h, const char* label);
   // Gives the key two parts, in window pixels; the widget takes their bounds.
   void parts(const PixelRect& first, const PixelRect& second);
@@ -63,16 +63,14 @@ class KeyButton : public Fl_Button {
   double angle_ = 0, cx_ = 0, cy_ = 0;  // radians, centre in window pixels
 };
 
-constexpr Fl_Color kTestedMarkColour = 0x22cc4400;
-constexpr Fl_Color kChatterMarkColour = 0xff222200;
-
 class KbdWindow : public Fl_Window {
  public:
   KbdWindow(int w, int h, const char* title);
 
   // Only the mouse wheel is handled (it moves the dials); no event is passed
   // on to the children. When readoutClick is set, a click on a read-out calls
-  // it with the window and readoutClickData; keyRightClick likewise.
+  // it with the window and readoutClickData; keyRightClick likewise. With
+  // keyTooltips the mouse resting on a key shows the key's tooltip().
   int handle(int event) override;
 
   Fl_Dial* dialX = nullptr;     // horizontal wheel
@@ -81,9 +79,13 @@ class KbdWindow : public Fl_Window {
   Fl_Box* boxRateMin = nullptr; // held keys per minute
   Fl_Callback* readoutClick = nullptr;
   void* readoutClickData = nullptr;
+  bool keyTooltips = false;
   // When set, a right-click on a key calls it with the key and keyClickData.
   Fl_Callback* keyRightClick = nullptr;
   void* keyClickData = nullptr;
+
+ private:
+  void show_key_tooltip();
 };
 
 // Builds the whole window for a layout (not shown), sized to fit its keys.

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "poll_loop.h"
+#include "session_look.h"
 #include "session_view.h"
 
 #include <FL/Fl.H>
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
     session.reset(new SessionView(window, layout, options, skipped));
     const int status = session->open_files(&error);
     if (status != 0) return fail(error, status);
+  } else if (options.high_contrast) {
+    use_high_contrast(window);
   }
   window->show();
   platform::set_window_icons(window);

@@ -10,7 +10,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 
-int shortcut_handler(int event) { return event == FL_SHORTCUT ? 1 : 0; }
+int shortcut_handler(int event) { return event == FL_SHORTCUT && Fl::modal() == nullptr ? 1 : 0; }
 
 namespace {
 

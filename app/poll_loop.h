@@ -10,7 +10,8 @@ class KbdWindow;
 class RateMeters;
 
 // Claims every FL_SHORTCUT, so no key press closes the window (Escape) or
-// reaches the system's default handling; declines everything else.
+// reaches the system's default handling; declines everything else. While a
+// modal dialog is up it claims nothing, so Escape cancels the dialog.
 int shortcut_handler(int event);
 
 // One pass over the window's children: keys follow platform::key_held of the

@@ -20,8 +20,57 @@ void Session::reset(uint32_t start_time, int64_t start_us) {
   max_held_keys_ = held_;
   presses_.clear();
   last_release_.clear();
+  pressed_at_.clear();
+  longest_hold_us_.clear();
+  gaps_.clear();
   chatter_.clear();
   off_picture_.clear();
+}
+
+namespace {
+
+// The time from `from` to `to` in microseconds, on the finer clock where both
+// have it.
+int64_t elapsed_us(uint32_t from_ms, int64_t from_us, uint32_t to_ms, int64_t to_us) {
+  if (from_us != 0 && to_us != 0) return to_us - from_us;
+  return int64_t{static_cast<uint32_t>(to_ms - from_ms)} * 1000;
+}
+
+int64_t gap_in_us(const ChatterRecord& gap) { return gap.microseconds ? gap.gap_us : int64_t{gap.gap_ms} * 1000; }
+
+}  // namespace
+
+void Session::set_chatter_ms(double chatter_ms) {
+  chatter_us_ = std::llround(chatter_ms * 1000);
+  classify_chatter();
+}
+
+void Session::classify_chatter() {
+  chatter_.clear();
+  chattered_.assign(picture_.size(), false);
+  for (const ChatterRecord& gap : gaps_) count_if_chatter(gap);
+}
+
+void Session::count_if_chatter(const ChatterRecord& gap) {
+  if (gap_in_us(gap) >= chatter_us_) return;
+  chatter_.push_back(gap);
+  const int index = picture_index(gap.evdev);
+  if (index >= 0) chattered_[static_cast<size_t>(index)] = true;
+}
+
+KeyStats Session::stats(int evdev) const {
+  KeyStats stats;
+  const auto presses = presses_.find(evdev);
+  if (presses != presses_.end()) stats.presses = presses->second;
+  for (const ChatterRecord& c : chatter_) stats.chatter += c.evdev == evdev ? 1 : 0;
+  for (const ChatterRecord& gap : gaps_) {
+    if (gap.evdev != evdev || (stats.has_gap && gap_in_us(gap) >= stats.smallest_gap_us)) continue;
+    stats.has_gap = true;
+    stats.smallest_gap_us = gap_in_us(gap);
+  }
+  const auto hold = longest_hold_us_.find(evdev);
+  if (hold != longest_hold_us_.end()) stats.longest_hold_us = hold->second;
+  return stats;
 }
 
 size_t Session::tested_count() const {
@@ -95,13 +144,11 @@ SessionStep Session::press(const platform::KeyEvent& event) {
       gap.gap_ms = static_cast<uint32_t>(gap.gap_us / 1000);
       gap.t_ms = gap.t_us / 1000;
     }
-    const int64_t gap_us = gap.microseconds ? gap.gap_us : int64_t{gap.gap_ms} * 1000;
-    if (gap_us < chatter_us_) {
-      chatter_.push_back(gap);
-      if (index >= 0) chattered_[static_cast<size_t>(index)] = true;
-    }
+    gaps_.push_back(gap);
+    count_if_chatter(gap);
   }
 
+  pressed_at_[event.evdev] = {event.time, event.time_us};
   keep_stamp(event);
   hold(event.evdev);
   return SessionStep::press;
@@ -112,6 +159,12 @@ SessionStep Session::release(const platform::KeyEvent& event) {
   if (it == held_.end()) return SessionStep::ignored;
   held_.erase(it);
   last_release_[event.evdev] = {event.time, event.time_us};
+  const auto pressed = pressed_at_.find(event.evdev);
+  if (pressed != pressed_at_.end()) {
+    int64_t& longest = longest_hold_us_[event.evdev];
+    longest = std::max(longest, elapsed_us(pressed->second.time, pressed->second.time_us, event.time, event.time_us));
+    pressed_at_.erase(pressed);
+  }
   keep_stamp(event);
   return SessionStep::release;
 }

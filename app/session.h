@@ -29,6 +29,17 @@ struct ChatterRecord {
   int64_t t_us = 0;
 };
 
+// What the session knows of one key. Gaps and holds are in microseconds,
+// from the events' microsecond stamps where both ends have one, else from
+// their milliseconds.
+struct KeyStats {
+  unsigned presses = 0;
+  unsigned chatter = 0;
+  bool has_gap = false;          // the key was released and pressed again
+  int64_t smallest_gap_us = 0;   // from a release to the next press
+  int64_t longest_hold_us = 0;   // of the presses released so far
+};
+
 // What one event was to the session.
 enum class SessionStep {
   press,    // a fresh press
@@ -60,6 +71,8 @@ class Session {
   int64_t relative_us(const platform::KeyEvent& event) const;
 
   double chatter_ms() const { return static_cast<double>(chatter_us_) / 1000; }
+  // A new threshold, applied to every press so far as well.
+  void set_chatter_ms(double chatter_ms);
   const std::vector<int>& picture() const { return picture_; }
   bool tested(size_t index) const { return tested_[index]; }
   bool chattered(size_t index) const { return chattered_[index]; }
@@ -87,6 +100,7 @@ class Session {
   // Fresh presses of every key pressed at least once, by input event code.
   const std::map<int, unsigned>& presses() const { return presses_; }
   const std::vector<ChatterRecord>& chatter() const { return chatter_; }
+  KeyStats stats(int evdev) const;
   // Codes of the keys seen that the picture lacks, ascending.
   const std::set<int>& off_picture() const { return off_picture_; }
   // Microsecond stamps of the latest downs and ups that had one (at most
@@ -107,6 +121,8 @@ class Session {
     int64_t time_us;  // 0 without a microsecond stamp
   };
   void keep_stamp(const platform::KeyEvent& event);
+  void classify_chatter();
+  void count_if_chatter(const ChatterRecord& gap);
 
   std::vector<int> picture_;
   int64_t chatter_us_;
@@ -120,7 +136,10 @@ class Session {
   std::vector<int> max_held_keys_;
   std::map<int, unsigned> presses_;
   std::map<int, Release> last_release_;  // code -> its latest release
-  std::vector<ChatterRecord> chatter_;
+  std::map<int, Release> pressed_at_;    // code -> its fresh press, while held
+  std::map<int, int64_t> longest_hold_us_;
+  std::vector<ChatterRecord> gaps_;      // every press after a release of the same key
+  std::vector<ChatterRecord> chatter_;   // the gaps shorter than the threshold
   std::set<int> off_picture_;
   std::vector<int64_t> stamps_us_;
 };

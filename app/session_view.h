@@ -1,8 +1,11 @@
 // The session view: a Session fed by the platform's key listener and shown on
-// the keyboard window (marks on the keys, "tested N/M" and "most held K" in
-// the two read-outs, a click on them starts over, a right-click on a key skips
-// it, a line names the keys pressed that the picture lacks), with the log written as
-// events arrive and the report when the session finishes.
+// the keyboard window in high contrast: marks on the keys, "tested N/M ·
+// chatter K" and "most held M" in the two read-outs (widened), a legend line
+// for the marks, a tooltip on every key, a menu on the read-outs (start over,
+// save the report or the picture, the chatter threshold), a right-click on a
+// key skips it, and a line names the keys pressed that the picture lacks. The
+// log is written as events arrive, the report and the picture when the
+// session finishes.
 #ifndef TASTOMAT_SESSION_VIEW_H
 #define TASTOMAT_SESSION_VIEW_H
 
@@ -18,6 +21,20 @@ class KbdWindow;
 class KeyButton;
 class Fl_Box;
 class Fl_Widget;
+
+// Where a session shows its read-outs (the upper at y 30, the lower at 60,
+// each 30 high) and its legend line.
+constexpr int kSessionReadoutX = 290, kSessionReadoutW = 465;
+constexpr int kLegendX = 290, kLegendY = 6, kLegendH = 18;
+
+// A key's tooltip: presses, chatter and smallest gap, longest hold.
+std::string key_tooltip_text(const KeyStats& stats);
+
+// The upper read-out: "tested N/M · chatter K".
+std::string tested_readout_text(const Session& session);
+// The lower read-out: "most held M", then " · R Hz" once the keyboard's
+// rate is known (0: not known).
+std::string held_readout_text(const Session& session, unsigned rate_hz);
 
 class SessionView {
  public:
@@ -36,28 +53,50 @@ class SessionView {
   // shown.
   void start();
 
-  // Ends the session: writes the report and closes the files. Returns the
+  // The rate the keyboard reports at, once a source with a microsecond clock
+  // has measured it; shown in the lower read-out.
+  void set_keyboard_rate(unsigned hz);
+
+  // Ends the session: writes the report (without --report: to the state
+  // folder, the path said on standard error) and the picture, and closes
+  // the files. Returns the
   // exit status: 1 when a file could not be written (with a message in
   // *error) or when every key of the picture was expected tested and one was
   // not, else 0.
   int finish(std::string* error);
 
+  // The menu's actions, also for tests: start over; write the report or the
+  // picture to `path` (false with a message in *error).
+  void restart();
+  bool save_report(const std::string& path, std::string* error) const;
+  bool save_picture(const std::string& path, std::string* error) const;
+  void set_chatter_ms(double ms);
+
  private:
   static void on_key(const platform::KeyEvent& event, void* view);
   static void on_readout_click(Fl_Widget*, void* view);
   static void on_key_right_click(Fl_Widget* key, void* view);
-  void restart();
+  std::string report_text(uint32_t end) const;
+  // Without --report the report goes to the state folder all the same.
+  void keep_report(uint32_t end) const;
+  void open_menu();
+  void ask_and_restart();
+  void choose_and_save(bool picture);
   void show_keys();
+  void show_key(size_t index);
   void show_readouts();
   void show_off_picture();
   void write_log(const std::string& line);
 
   KbdWindow* window_;
   Options options_;
+  std::string layout_name_;
   std::vector<KeyButton*> keys_;  // in the order of the key table
   Session session_;
   Fl_Box* off_picture_;
   SessionFiles files_;
+  unsigned rate_hz_ = 0;
+  bool dialog_open_ = false;  // keys typed into a menu or dialog are not the test's
 };
 
 #endif

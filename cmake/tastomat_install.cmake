@@ -6,9 +6,6 @@
 include(${PROJECT_SOURCE_DIR}/cmake/debian/release.cmake)
 
 set(TASTOMAT_APP_ID "org.orvek.tastomat")
-# The project has no public site yet; the reserved .invalid name makes sure
-# nothing is fetched from a stranger's host until it has one.
-set(TASTOMAT_HOMEPAGE "https://tastomat.invalid")
 set(TASTOMAT_DATA_DIR ${PROJECT_SOURCE_DIR}/app/data)
 
 install(TARGETS tastomat RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)

@@ -95,7 +95,13 @@ for deb in "${debs[@]}"; do deb_paths+=("$(realpath "$deb")"); done
 DEBIAN_FRONTEND=noninteractive $sudo_ apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
   "${deb_paths[@]}" >/dev/null
 
-appstreamcli validate --no-net /usr/share/metainfo/org.orvek.tastomat.metainfo.xml >/dev/null
+# The metainfo passes with no warning, pedantic ones included, and names no
+# web address the project does not have.
+metainfo=/usr/share/metainfo/org.orvek.tastomat.metainfo.xml
+appstream_out=$(appstreamcli validate --no-net --pedantic "$metainfo") ||
+  fail "appstreamcli validate: $appstream_out"
+! grep -E '^[EWIP]: ' <<<"$appstream_out" || fail "appstreamcli validate reports the lines above"
+! grep -E 'https?://' "$metainfo" || fail "the metainfo names a web address"
 desktop-file-validate /usr/share/applications/org.orvek.tastomat.desktop
 for size in 16 24 32 48 128 256; do
   icon=/usr/share/icons/hicolor/${size}x${size}/apps/org.orvek.tastomat.png

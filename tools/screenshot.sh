@@ -4,7 +4,8 @@
 # session with keys tested, one chattering and three held; docs/iso105.png and
 # docs/jis109.png: those layouts with German (Japanese) live legends and the
 # keys only they have held; docs/layout-*.png: the boards of docs/layouts/ in
-# sessions with a few keys tested and two held.
+# sessions with a few keys tested and two held; docs/session-report.png: the
+# picture the session writes when it ends.
 # Needs a build (tools/build.sh) and tools/deps.sh gui.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,14 +41,14 @@ kill $pid; wait $pid 2>/dev/null || true
 
 # A session: the home row and a few more tested, E chattering (pressed again
 # 5 ms after its release), Shift, J and K held.
-start_tester --session
+start_tester --session --chatter-ms 100 --report-image docs/session-report.png
 for key in q w r t a s d f g h l z x c v b n m space Tab; do xdotool key "$key"; done
 xdotool keydown e keyup e; sleep 0.005; xdotool keydown e keyup e
 xdotool keydown Shift_L keydown j keydown k
 sleep 0.3
 import -window "$wid" docs/session.png
 xdotool keyup k keyup j keyup Shift_L
-kill $pid; wait $pid 2>/dev/null || true
+kill -TERM $pid; wait $pid
 
 # hold_keycodes FILE KEYCODE...: holds raw X keycodes, takes the picture, lets go.
 hold_keycodes() {

@@ -53,7 +53,7 @@ TEST(CommandLine, OptionsAndTheSessionTheyImply) {
       {{"--report", "r.json"}, true, false, 30, "", "r.json"},
       {{"--report=--session"}, true, false, 30, "", "--session"},  // "=" takes any value
       {{"--expect-all"}, true, true, 30, "", ""},
-      {{"--log", "-", "--report", "-"}, true, false, 30, "-", "-"},
+      {{"--log", "-", "--report", "r.json"}, true, false, 30, "-", "r.json"},
       {{"--log=a", "--report=a", "--log=b"}, true, false, 30, "b", "a"},  // the last values differ
       {{"--chatter-ms", "5", "--chatter-ms", "9", "--log", "a", "--log", "b"},
        true,
@@ -73,11 +73,19 @@ TEST(CommandLine, OptionsAndTheSessionTheyImply) {
     EXPECT_EQ(p.options.report_path, c.report);
   }
   EXPECT_TRUE(parse({"--help"}).options.help);
+  EXPECT_TRUE(parse({"-h"}).options.help);
   EXPECT_TRUE(parse({"--version"}).options.version);
   const Parsed grab = parse({"--grab"});
   EXPECT_TRUE(grab.options.grab);
   EXPECT_FALSE(grab.options.session) << "the plain window can grab too";
   EXPECT_FALSE(parse({}).options.grab);
+  EXPECT_TRUE(parse({"-V"}).options.version);
+  const Parsed image = parse({"--report-image", "s.png"});
+  EXPECT_TRUE(image.options.session);
+  EXPECT_EQ(image.options.report_image_path, "s.png");
+  const Parsed contrast = parse({"--high-contrast"});
+  EXPECT_TRUE(contrast.options.high_contrast);
+  EXPECT_FALSE(contrast.options.session);
 }
 
 // --layout and --dump-layout take a preset or anything that looks like a
@@ -113,15 +121,16 @@ TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
       {{"--chatter-ms"}, "tastomat: option '--chatter-ms' needs a value (N)"},
       {{"--log="}, "tastomat: bad value '' for option '--log'"},
       {{"--report", ""}, "tastomat: bad value '' for option '--report'"},
-      {{"--chatter-ms", "0"}, "tastomat: bad value '0' for option '--chatter-ms'"},
-      {{"--chatter-ms", "0.09"}, "tastomat: bad value '0.09' for option '--chatter-ms'"},
+      {{"--chatter-ms", "0"}, "tastomat: --chatter-ms: 0 is not in 0.1 to 500"},
+      {{"--chatter-ms", "0.09"}, "tastomat: --chatter-ms: 0.09 is not in 0.1 to 500"},
       {{"--chatter-ms", "1.0005"}, "tastomat: bad value '1.0005' for option '--chatter-ms'"},
       {{"--chatter-ms", "1."}, "tastomat: bad value '1.' for option '--chatter-ms'"},
       {{"--chatter-ms", ".5"}, "tastomat: bad value '.5' for option '--chatter-ms'"},
       {{"--chatter-ms", "1e2"}, "tastomat: bad value '1e2' for option '--chatter-ms'"},
       {{"--chatter-ms", "nan"}, "tastomat: bad value 'nan' for option '--chatter-ms'"},
       {{"--device="}, "tastomat: bad value '' for option '--device'"},
-      {{"--chatter-ms", "501"}, "tastomat: bad value '501' for option '--chatter-ms'"},
+      {{"--chatter-ms", "501"}, "tastomat: --chatter-ms: 501 is not in 0.1 to 500"},
+      {{"--chatter-ms=600"}, "tastomat: --chatter-ms: 600 is not in 0.1 to 500"},
       {{"--chatter-ms", "-5"}, "tastomat: bad value '-5' for option '--chatter-ms'"},
       {{"--chatter-ms", "+5"}, "tastomat: bad value '+5' for option '--chatter-ms'"},
       {{"--chatter-ms", "30ms"}, "tastomat: bad value '30ms' for option '--chatter-ms'"},
@@ -129,7 +138,10 @@ TEST(CommandLine, RefusalsNameTheArgumentOnOneLine) {
       {{"--log", "s.json", "--report", "s.json"},
        "tastomat: options '--log' and '--report' name the same file 's.json'"},
       {{"--chatter-ms", "99999999999999999999"},
-       "tastomat: bad value '99999999999999999999' for option '--chatter-ms'"},
+       "tastomat: --chatter-ms: 99999999999999999999 is not in 0.1 to 500"},
+      {{"--log", "-", "--report", "-"},
+       "tastomat: options '--log -' and '--report -' cannot share standard output"},
+      {{"-x"}, "tastomat: unknown option '-x'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -156,7 +168,7 @@ TEST(CommandLine, AValueThatLooksLikeAnOptionNeedsEqualsOrDoubleDash) {
   ASSERT_TRUE(equals.ok) << equals.error;
   EXPECT_EQ(equals.options.report_path, "--log");
   EXPECT_EQ(equals.options.log_path, "-x.jsonl");
-  const Parsed dash = parse({"--log", "-", "--report", "-"});
+  const Parsed dash = parse({"--log", "-", "--report", "r.json"});
   ASSERT_TRUE(dash.ok) << dash.error;
   EXPECT_EQ(dash.options.log_path, "-");
 }
@@ -180,8 +192,8 @@ TEST(CommandLine, UsageListsEveryOptionOfTheTable) {
   const std::string usage = usage_text();
   for (size_t i = 0; i < kOptionCount; ++i) {
     const OptionRow& row = kOptions[i];
-    const std::string head =
-        std::string("\n  ") + row.name + (row.value ? std::string(" ") + row.value : "") + "\n";
+    const std::string head = std::string("\n  ") + (row.short_name ? std::string(row.short_name) + ", " : "") +
+                             row.name + (row.value ? std::string(" ") + row.value : "") + "\n";
     EXPECT_NE(usage.find(head), std::string::npos) << row.name;
   }
   size_t start = 0;

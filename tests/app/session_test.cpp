@@ -222,4 +222,51 @@ TEST(Session, ResetStartsOverButKeepsHeldKeys) {
   EXPECT_EQ(s.feed(up(kA, 160)), SessionStep::release);
 }
 
+// What a key's tooltip shows: presses, chatter with the smallest gap (of any
+// press after a release, chatter or not) and the longest finished hold.
+TEST(Session, KeyStatsFollowPressesGapsAndHolds) {
+  Session s(kPicture, 30, 0);
+  EXPECT_EQ(s.stats(kA).presses, 0u);
+  EXPECT_FALSE(s.stats(kA).has_gap);
+  s.feed(down(kA, 100));
+  s.feed(up(kA, 350));  // held 250 ms
+  s.feed(down(kA, 362));
+  s.feed(up(kA, 400));
+  s.feed(down(kA, 480));
+  s.feed(repeat(kA, 900));
+  s.feed(up(kA, 1000));  // held 520 ms
+  s.feed(down(kA, 1005));  // stays held: not yet a hold
+  const KeyStats a = s.stats(kA);
+  EXPECT_EQ(a.presses, 4u);
+  EXPECT_EQ(a.chatter, 2u);  // 12 and 5 ms
+  EXPECT_TRUE(a.has_gap);
+  EXPECT_EQ(a.smallest_gap_us, 5000);
+  EXPECT_EQ(a.longest_hold_us, 520000);
+  EXPECT_EQ(s.stats(kS).presses, 0u);
+}
+
+// A new threshold applies to the presses so far: marks and the chatter list
+// follow it both ways.
+TEST(Session, AChangedThresholdReclassifiesEveryPress) {
+  Session s(kPicture, 30, 0);
+  s.feed(down(kS, 0));
+  s.feed(up(kS, 10));
+  s.feed(down(kS, 35));  // 25 ms
+  s.feed(up(kS, 50));
+  s.feed(down(kS, 110));  // 60 ms
+  EXPECT_EQ(s.chatter().size(), 1u);
+  EXPECT_TRUE(s.chattered(1));
+  s.set_chatter_ms(10);
+  EXPECT_TRUE(s.chatter().empty());
+  EXPECT_FALSE(s.chattered(1));
+  s.set_chatter_ms(100);
+  ASSERT_EQ(s.chatter().size(), 2u);
+  EXPECT_EQ(s.chatter()[1].gap_ms, 60u);
+  EXPECT_TRUE(s.chattered(1));
+  EXPECT_EQ(s.stats(kS).chatter, 2u);
+  s.reset(200);
+  EXPECT_TRUE(s.chatter().empty());
+  EXPECT_FALSE(s.stats(kS).has_gap);
+}
+
 }  // namespace

@@ -149,6 +149,7 @@ class GrabbedKeys : public tester_screen::TesterTest {
   void start(std::vector<std::string> args) {
     for (const std::string& extra : {std::string("--log"), log_, std::string("--report"), report_})
       args.push_back(extra);
+    high_contrast_ = true;  // a session
     ASSERT_TRUE(app_.start(TASTOMAT_BIN, args, "tstmwin")) << app_.error();
     app_.clear_locks();
     ASSERT_TRUE(app_.focus());

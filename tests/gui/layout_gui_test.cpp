@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kbd_window.h"
+#include "session_look.h"
 #include "key_map.h"
 #include "key_names.h"
 #include "layout.h"
@@ -27,7 +28,7 @@ constexpr uint32_t kGrey = 0x696969, kBlue = 0x333366;
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
 uint32_t held(uint32_t idle) { return rgb(fl_color_average(idle << 8, FL_WHITE, 0.67f)); }
-uint32_t hatching(uint32_t face) { return rgb(fl_color_average(face << 8, FL_BLACK, 0.45f)); }
+uint32_t hatching(uint32_t face) { return rgb(hatching_colour(face << 8)); }
 
 Layout preset(const char* name) {
   Layout layout;
@@ -142,7 +143,7 @@ TEST_F(LayoutGui, SessionSkipsKeysAndNamesKeysOffThePicture) {
   const LayoutKey& q = key_of(sixty, "KEY_Q");
   const LayoutKey& a = key_of(sixty, "KEY_A");
   ASSERT_TRUE(wait_part(q.rect, kGrey));
-  EXPECT_TRUE(hatched(app_.grab(), esc, rgb(role_colour(KeyRole::red))));
+  EXPECT_TRUE(hatched(app_.grab(), esc, rgb(high_contrast_face(role_colour(KeyRole::red)))));  // a session
   EXPECT_FALSE(hatched(app_.grab(), q, kGrey));
 
   // Right-click Q once (skipped) and A twice (back).

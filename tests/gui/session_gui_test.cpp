@@ -13,20 +13,26 @@
 #include "pixops/pixops.h"
 #include "platform/physical_keys.h"
 #include "platform/platform.h"
+#include "session_look.h"
+#include "session_view.h"
+#include "support/contrast.h"
 #include "support/program_run.h"
 #include "support/x11_app.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/keysym.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -58,14 +64,22 @@ const PictureKey& key_labelled(const char* label, int x) {
   return picture_keys()[0];
 }
 
-// A pixel of a key's fill above its label, and one of its mark's bar.
+// A pixel of a key's fill above its label, one inside its mark's bar and
+// one of the bar's rim.
 int fill_x(const PictureKey& k) { return k.x + 3; }
 int fill_y(const PictureKey& k) { return k.y + 3; }
-int mark_x(const PictureKey& k) { return k.x + k.w / 2; }
-int mark_y(const PictureKey& k) { return k.y + k.h - 6; }
+int mark_x(const PictureKey& k) { return mark_bar(k.x, k.y, k.w, k.h).x + 2; }
+int mark_y(const PictureKey& k) { return mark_bar(k.x, k.y, k.w, k.h).y + 2; }
+int rim_x(const PictureKey& k) { return mark_bar(k.x, k.y, k.w, k.h).x; }
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
-uint32_t idle_rgb(const PictureKey& key) { return key.colour == 0 ? 0x696969u : rgb(key.colour); }
+// A session shows every key in its high-contrast colours.
+uint32_t idle_rgb(const PictureKey& key) {
+  return rgb(high_contrast_face(key.colour == 0 ? 0x69696900u : key.colour));
+}
+uint32_t held_rgb(const PictureKey& key) {
+  return rgb(high_contrast_held(high_contrast_face(key.colour == 0 ? 0x69696900u : key.colour)));
+}
 
 // ---- the read-outs as this process's FLTK draws them -----------------------
 
@@ -76,9 +90,9 @@ class ReferenceReadouts {
   ReferenceReadouts() {
     select_scheme("flat");
     // Clear of the tester's window, which has the screen's top-left corner.
-    window_.reset(new Fl_Window(1000, 900, 200, 60, "reference"));
-    upper_ = new Fl_Box(0, 0, 200, 30);
-    lower_ = new Fl_Box(0, 30, 200, 30);
+    window_.reset(new Fl_Window(700, 900, kSessionReadoutW, 60, "reference"));
+    upper_ = new Fl_Box(0, 0, kSessionReadoutW, 30);
+    lower_ = new Fl_Box(0, 30, kSessionReadoutW, 30);
     style_readout(upper_);
     style_readout(lower_);
     window_->end();
@@ -126,14 +140,19 @@ class SessionGui : public ::testing::Test {
   }
 
   void TearDown() override {
-    std::remove(log_.c_str());
-    std::remove(report_.c_str());
-    rmdir(dir_.c_str());
+    unsetenv("XDG_STATE_HOME");
+    std::filesystem::remove_all(dir_);
   }
 
-  void start(std::vector<std::string> args) {
-    for (const std::string& extra : {std::string("--log"), log_, std::string("--report"), report_})
-      args.push_back(extra);
+  // Starts the tester with `args` and the fixture's log and (unless
+  // `with_report` is false) report.
+  void start(std::vector<std::string> args, bool with_report = true) {
+    args.push_back("--log");
+    args.push_back(log_);
+    if (with_report) {
+      args.push_back("--report");
+      args.push_back(report_);
+    }
     ASSERT_TRUE(app_.start(TASTOMAT_BIN, args, "tstmwin")) << app_.error();
     app_.clear_locks();
     ASSERT_TRUE(app_.focus());
@@ -168,20 +187,66 @@ class SessionGui : public ::testing::Test {
               expected = reference_.draw(upper, lower);
               const bool drawn = std::any_of(expected.pixels.begin(), expected.pixels.end(),
                                              [](uint32_t p) { return p != 0; });
-              return drawn && app_.grab(400, 30, 200, 60).pixels == expected.pixels;
+              return drawn && app_.grab(kSessionReadoutX, 30, kSessionReadoutW, 60).pixels == expected.pixels;
             },
             10000))
       return ::testing::AssertionSuccess();
-    const Snapshot got = app_.grab(400, 30, 200, 60);
+    const Snapshot got = app_.grab(kSessionReadoutX, 30, kSessionReadoutW, 60);
     size_t differ = 0, first = 0;
     for (size_t i = 0; i < got.pixels.size() && i < expected.pixels.size(); ++i)
       if (got.pixels[i] != expected.pixels[i] && differ++ == 0) first = i;
     return ::testing::AssertionFailure()
            << "the read-outs do not show " << upper << " / " << lower << ": " << differ
-           << " pixels differ, the first at " << first % 200 << "," << first / 200;
+           << " pixels differ, the first at " << first % kSessionReadoutW << "," << first / kSessionReadoutW;
   }
 
   void tap(const PictureKey& key) { app_.tap(x_keycode(key)); }
+
+  // Top-level windows shown on the display besides the tester's: menus are
+  // override-redirect windows, dialogs are not.
+  size_t shown_windows(bool menus, Window* last = nullptr) const {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0, shown = 0;
+    if (!XQueryTree(app_.display(), DefaultRootWindow(app_.display()), &root, &parent, &children, &count))
+      return 0;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (children[i] != app_.window() && XGetWindowAttributes(app_.display(), children[i], &a) &&
+          a.map_state == IsViewable && (a.override_redirect != 0) == menus) {
+        ++shown;
+        if (last != nullptr) *last = children[i];
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return shown;
+  }
+
+  // Opens the read-outs' menu with mouse button `button`, picks its first
+  // entry ("Reset session…") by keyboard and answers the question with
+  // `answer` (Return: reset, Escape: cancel). True once the question is gone.
+  ::testing::AssertionResult answer_reset(unsigned button, unsigned long answer) {
+    const size_t dialogs = shown_windows(false);
+    app_.move_to(450, 50);
+    app_.button(button, true);
+    app_.button(button, false);
+    if (!xtest::wait_until([&] { return shown_windows(true) > 0; }, 10000))
+      return ::testing::AssertionFailure() << "no menu";
+    app_.tap(app_.keycode(XK_Down));
+    app_.tap(app_.keycode(XK_Return));
+    Window question = 0;
+    if (!xtest::wait_until([&] { return shown_windows(true) == 0 && shown_windows(false, &question) > dialogs; },
+                           10000))
+      return ::testing::AssertionFailure() << "no question";
+    // The focus goes to the question, as a window manager would give it.
+    XSetInputFocus(app_.display(), question, RevertToParent, CurrentTime);
+    XSync(app_.display(), False);
+    app_.tap(app_.keycode(answer));
+    if (!xtest::wait_until([&] { return shown_windows(false) == dialogs; }, 10000))
+      return ::testing::AssertionFailure() << "the question stays";
+    // And back to the tester, as a window manager would when it goes.
+    if (!app_.focus()) return ::testing::AssertionFailure() << "no focus back";
+    return ::testing::AssertionSuccess();
+  }
 
   // Taps every key of the picture, each once the one before is in the log,
   // and unlocks the locks they toggled.
@@ -203,18 +268,18 @@ class SessionGui : public ::testing::Test {
 TEST_F(SessionGui, ATestedKeyKeepsItsMarkAfterReleaseAndTheReadoutsCount) {
   start({"--session"});
   const PictureKey& a = key_labelled("A", 87);
-  EXPECT_TRUE(wait_readouts("tested 0/106", "most held 0"));
+  EXPECT_TRUE(wait_readouts("tested 0/106 \u00b7 chatter 0", "most held 0"));
   EXPECT_EQ(app_.pixel(mark_x(a), mark_y(a)), idle_rgb(a));
 
   app_.key(x_keycode(a), true);
   ASSERT_TRUE(wait_log(1));
-  EXPECT_TRUE(app_.wait_pixel(fill_x(a), fill_y(a), 0x9a9a9a)) << "held colour as before";
+  EXPECT_TRUE(app_.wait_pixel(fill_x(a), fill_y(a), held_rgb(a))) << "held colour";
   EXPECT_TRUE(app_.wait_pixel(mark_x(a), mark_y(a), rgb(kTestedMarkColour)));
   app_.key(x_keycode(a), false);
   ASSERT_TRUE(wait_log(2));
-  EXPECT_TRUE(app_.wait_pixel(fill_x(a), fill_y(a), idle_rgb(a))) << "idle colour as before";
+  EXPECT_TRUE(app_.wait_pixel(fill_x(a), fill_y(a), idle_rgb(a))) << "idle colour";
   EXPECT_EQ(app_.pixel(mark_x(a), mark_y(a)), rgb(kTestedMarkColour));
-  EXPECT_TRUE(wait_readouts("tested 1/106", "most held 1"));
+  EXPECT_TRUE(wait_readouts("tested 1/106 \u00b7 chatter 0", "most held 1"));
 
   // The label is not covered: the key's middle row looks as without a mark.
   const PictureKey& s = key_labelled("S", 127);
@@ -223,7 +288,7 @@ TEST_F(SessionGui, ATestedKeyKeepsItsMarkAfterReleaseAndTheReadoutsCount) {
   ASSERT_TRUE(wait_log(4));
   const Snapshot label_s = app_.grab(s.x + 2, s.y + 8, s.w - 4, 22);
   EXPECT_NE(label_a.pixels, label_s.pixels) << "the two labels differ";
-  EXPECT_TRUE(wait_readouts("tested 2/106", "most held 1"));
+  EXPECT_TRUE(wait_readouts("tested 2/106 \u00b7 chatter 0", "most held 1"));
   EXPECT_EQ(close_and_wait(), 0);
 }
 
@@ -238,16 +303,125 @@ TEST_F(SessionGui, EightKeysHeldTogetherAreTheMostHeld) {
   ASSERT_EQ(codes.size(), 8u);
   for (const unsigned code : codes) app_.key(code, true);
   ASSERT_TRUE(wait_log(8));
-  EXPECT_TRUE(wait_readouts("tested 8/106", "most held 8"));
+  EXPECT_TRUE(wait_readouts("tested 8/106 \u00b7 chatter 0", "most held 8"));
   for (const unsigned code : codes) app_.key(code, false);
   ASSERT_TRUE(wait_log(16));
-  EXPECT_TRUE(wait_readouts("tested 8/106", "most held 8"));
+  EXPECT_TRUE(wait_readouts("tested 8/106 \u00b7 chatter 0", "most held 8"));
   EXPECT_EQ(close_and_wait(), 0);
   EXPECT_EQ(
       python_json(report_,
                   "print(doc['max_held'], ' '.join(doc['max_held_keys']), len(doc['tested']))",
                   false),
       "8 KEY_A KEY_S KEY_D KEY_F KEY_G KEY_H KEY_J KEY_K 8\n");
+}
+
+// ---- contrast, measured on the screen --------------------------------------
+
+using contrast::Vision;
+
+struct Measured {
+  std::string what;
+  uint32_t a, b;
+};
+
+// The pixel of `shot` in the box that stands out most from `face`: the core
+// of a legend drawn on it.
+uint32_t most_distinct(const Snapshot& shot, int x, int y, int w, int h, uint32_t face) {
+  uint32_t best = face;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i)
+      if (contrast::ratio(shot.at(i, j), face) > contrast::ratio(best, face)) best = shot.at(i, j);
+  return best;
+}
+
+// A key's legend area: inside its outline, above where a mark's bar goes.
+uint32_t legend_pixel(const Snapshot& shot, const PictureKey& k, uint32_t face) {
+  return most_distinct(shot, k.x + 2, k.y + 2, k.w - 4, mark_bar(k.x, k.y, k.w, k.h).y - k.y - 10, face);
+}
+
+void expect_at_least(const std::vector<Measured>& pairs, double least, std::vector<Vision> visions) {
+  static const char* const kNames[] = {"normal", "protanopia", "deuteranopia"};
+  for (const Measured& m : pairs)
+    for (const Vision v : visions) {
+      const double r = contrast::ratio(m.a, m.b, v);
+      std::printf("contrast %-44s %-12s %06x/%06x %5.2f\n", m.what.c_str(), kNames[static_cast<int>(v)], m.a, m.b, r);
+      EXPECT_GE(r, least) << m.what << " (" << kNames[static_cast<int>(v)] << ")";
+    }
+}
+
+// Every ratio is computed from the pixels of one screenshot of a session:
+// a grey, a blue and a red key held with Shift (its indicator lit), keys of
+// each colour tested, Escape chattering, the skipped sample of the legend.
+TEST_F(SessionGui, HeldKeysLegendsAndMarksStandOutInEveryColour) {
+  start({"--chatter-ms", "250"});
+  const PictureKey& grey = key_labelled("A", 87);
+  const PictureKey& blue = key_labelled("PrtSc", 625);
+  const PictureKey& red = key_labelled("@4-->", 535);
+  const PictureKey& esc = key_labelled("ESC", 15);
+  const PictureKey held[] = {key_labelled("S", 127), key_labelled("Ins", 625), key_labelled("ESC", 15)};
+  for (const PictureKey* k : {&grey, &blue, &red}) tap(*k);
+  tap(esc);
+  ASSERT_TRUE(wait_log(8));
+  for (const PictureKey& k : held) app_.key(x_keycode(k), true);
+  app_.key(x_keycode(key_labelled("Shift", 15)), true);
+  ASSERT_TRUE(wait_log(12));
+  ASSERT_TRUE(app_.wait_pixel(mark_x(esc), mark_y(esc), rgb(kChatterMarkColour)));
+  const IndicatorSpec& indicator = kIndicators[0];       // shift
+  const IndicatorSpec& idle_indicator = kIndicators[1];  // lock
+  ASSERT_TRUE(xtest::wait_until(
+      [&] {
+        return app_.pixel(indicator.x + 3, indicator.y + 3) != app_.pixel(idle_indicator.x + 3, idle_indicator.y + 3);
+      },
+      10000));
+  const Snapshot shot = app_.grab();
+  for (const PictureKey& k : held) app_.key(x_keycode(k), false);
+  app_.key(x_keycode(key_labelled("Shift", 15)), false);
+
+  auto face_of = [&](const PictureKey& k) { return shot.at(fill_x(k), fill_y(k)); };
+  std::vector<Measured> faces = {{"grey", face_of(grey), 0}, {"blue", face_of(blue), 0}, {"red", face_of(red), 0}};
+  const uint32_t held_faces[] = {face_of(held[0]), face_of(held[1]), face_of(held[2])};
+  const uint32_t lit = shot.at(indicator.x + 3, indicator.y + 3);
+  const uint32_t unlit = shot.at(idle_indicator.x + 3, idle_indicator.y + 3);
+
+  std::vector<Measured> states, legends;
+  const PictureKey* idle_keys[] = {&grey, &blue, &red};
+  for (int i = 0; i < 3; ++i) {
+    states.push_back({faces[i].what + " key held / idle", held_faces[i], faces[i].a});
+    legends.push_back({faces[i].what + " key legend idle", legend_pixel(shot, *idle_keys[i], faces[i].a), faces[i].a});
+    legends.push_back({faces[i].what + " key legend held", legend_pixel(shot, held[i], held_faces[i]), held_faces[i]});
+  }
+  states.push_back({"indicator lit / idle", lit, unlit});
+  legends.push_back({"indicator legend idle",
+                     most_distinct(shot, idle_indicator.x + 2, idle_indicator.y + 2, 36, 16, unlit), unlit});
+  legends.push_back({"indicator legend lit", most_distinct(shot, indicator.x + 2, indicator.y + 2, 36, 16, lit), lit});
+  expect_at_least(states, 3.0, {Vision::normal});
+  expect_at_least(legends, 4.5, {Vision::normal});
+
+  // The marks: fills of the tested and chatter bars, their rim, and the
+  // hatching of the legend's skipped sample (its darkest pixel).
+  const int sample_x = kLegendX + legend_sample_offset(KeyMark::skipped);
+  const uint32_t sample_face = shot.at(sample_x + 1, kLegendY + 1);
+  const uint32_t marks[] = {
+      shot.at(mark_x(grey), mark_y(grey)),
+      shot.at(mark_x(esc), mark_y(esc)),
+      most_distinct(shot, sample_x + 2, kLegendY + 2, kLegendSampleWidth - 4, kLegendH - 4, sample_face),
+  };
+  const char* const mark_names[] = {"tested", "chatter", "skipped"};
+  EXPECT_EQ(shot.at(mark_x(blue), mark_y(blue)), marks[0]);
+  EXPECT_EQ(shot.at(mark_x(red), mark_y(red)), marks[0]);
+  const uint32_t rim = shot.at(rim_x(esc), mark_y(esc));
+  std::vector<Measured> against_faces, between;
+  for (const Measured& face : faces) {
+    against_faces.push_back({std::string("tested fill / ") + face.what, marks[0], face.a});
+    against_faces.push_back({std::string("chatter rim / ") + face.what, rim, face.a});
+    against_faces.push_back({std::string("skipped hatching / ") + face.what, marks[2], face.a});
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      between.push_back({std::string(mark_names[i]) + " / " + mark_names[j], marks[i], marks[j]});
+  expect_at_least(against_faces, 3.0, {Vision::normal});
+  expect_at_least(between, 3.0, {Vision::normal, Vision::protanopia, Vision::deuteranopia});
+  EXPECT_EQ(close_and_wait(), 0);
 }
 
 // XTEST input is stamped with the server's time when it arrives, so the gaps
@@ -327,13 +501,14 @@ TEST_F(SessionGui, AutoRepeatIsNeitherAPressNorChatterAndKeycode94IsOffThePictur
 TEST_F(SessionGui, ExpectAllExitsWithOneUntilEveryKeyWasTestedAndAClickStartsOver) {
   start({"--expect-all"});
   ASSERT_TRUE(tap_every_key());
-  EXPECT_TRUE(wait_readouts("tested 106/106", "most held 1"));
+  EXPECT_TRUE(wait_readouts("tested 106/106 \u00b7 chatter 0", "most held 1"));
 
-  // A click on the read-outs starts over; then the first key alone is tested.
-  app_.move_to(450, 50);
-  app_.button(1, true);
-  app_.button(1, false);
-  EXPECT_TRUE(wait_readouts("tested 0/106", "most held 0"));
+  // The read-outs' menu starts over once the question is answered so; keys
+  // typed into the menu and the question are not the test's.
+  ASSERT_TRUE(answer_reset(3, XK_Escape));
+  EXPECT_TRUE(wait_readouts("tested 106/106 \u00b7 chatter 0", "most held 1")) << "cancelled";
+  ASSERT_TRUE(answer_reset(1, XK_Return));
+  EXPECT_TRUE(wait_readouts("tested 0/106 \u00b7 chatter 0", "most held 0"));
   const PictureKey& esc = picture_keys()[0];
   EXPECT_TRUE(app_.wait_pixel(mark_x(esc), mark_y(esc), idle_rgb(esc)));
   tap(esc);
@@ -364,6 +539,137 @@ TEST_F(SessionGui, AnInterruptEndsTheSessionWithItsReport) {
   ASSERT_TRUE(app_.wait_exit(10000, &exit_code));
   EXPECT_EQ(exit_code, 0);
   EXPECT_EQ(python_json(report_, "print(doc['presses'])", false), "{'KEY_A': 1}\n");
+}
+
+// The mouse resting on a key shows its tooltip (a window of its own).
+TEST_F(SessionGui, AKeyShowsItsTooltipWhenTheMouseRestsOnIt) {
+  start({});
+  const PictureKey& a = key_labelled("A", 87);
+  tap(a);
+  ASSERT_TRUE(wait_log(2));
+  app_.move_to(a.x + 5, a.y + 5);
+  app_.move_to(a.x + 6, a.y + 6);
+  EXPECT_TRUE(xtest::wait_until([&] { return shown_windows(true) == 1; }, 10000)) << "no tooltip";
+  app_.move_to(700, 60);  // the read-outs: no key, no tooltip
+  EXPECT_TRUE(xtest::wait_until([&] { return shown_windows(true) == 0; }, 10000));
+  EXPECT_EQ(close_and_wait(), 0);
+}
+
+// --high-contrast gives the plain window the session's colours.
+TEST(HighContrast, ThePlainWindowTakesTheHighContrastColours) {
+  XApp app;
+  ASSERT_TRUE(app.start(TASTOMAT_BIN, {"--high-contrast"}, "tstmwin")) << app.error();
+  const PictureKey& prtsc = key_labelled("PrtSc", 625);
+  EXPECT_TRUE(app.wait_pixel(fill_x(prtsc), fill_y(prtsc), idle_rgb(prtsc)));
+  const PictureKey& esc = key_labelled("ESC", 15);
+  EXPECT_EQ(app.pixel(fill_x(esc), fill_y(esc)), idle_rgb(esc));
+}
+
+// ---- what a session keeps --------------------------------------------------
+
+// The files in `folder`, by name.
+std::vector<std::string> files_in(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code failure;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failure))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Without --report, closing the window and a termination signal each keep
+// the report in the state folder, under a name with the date and time.
+TEST_F(SessionGui, WithoutAReportFileTheReportIsKeptInTheStateFolder) {
+  setenv("XDG_STATE_HOME", dir_.c_str(), 1);
+  const std::string kept = dir_ + "/tastomat";
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM" : "close button");
+    std::filesystem::remove_all(kept);
+    start({"--session"}, false);
+    tap(key_labelled("Q", 69));
+    ASSERT_TRUE(wait_log(2));
+    if (by_signal) {
+      ASSERT_EQ(kill(app_.pid(), SIGTERM), 0);
+      int exit_code = -1;
+      ASSERT_TRUE(app_.wait_exit(10000, &exit_code));
+      EXPECT_EQ(exit_code, 0);
+    } else {
+      EXPECT_EQ(close_and_wait(), 0);
+    }
+    const std::vector<std::string> names = files_in(kept);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].size(), std::string("session-2026-12-30-214512.json").size()) << names[0];
+    EXPECT_EQ(names[0].compare(0, 8, "session-"), 0) << names[0];
+    EXPECT_EQ(python_json(kept + "/" + names[0], "print(doc['presses'])", false), "{'KEY_Q': 1}\n");
+  }
+}
+
+// A session killed outright keeps every log line it wrote, whole, and leaves
+// an earlier report as it was: the report is only ever replaced whole.
+TEST_F(SessionGui, AKilledSessionKeepsItsLogLinesAndNoHalfReport) {
+  {
+    std::ofstream earlier(report_);
+    earlier << "{\"earlier\": true}\n";
+  }
+  start({});
+  const char* labels[] = {"Z", "X", "C", "V", "B"};
+  size_t lines = 0;
+  for (const char* label : labels) {
+    for (const PictureKey& key : picture_keys())
+      if (std::string(key.label) == label && key.y == 300) tap(key);
+    ASSERT_TRUE(wait_log(lines += 2));
+  }
+  ASSERT_EQ(kill(app_.pid(), SIGKILL), 0);
+  int exit_code = 0;
+  EXPECT_FALSE(app_.wait_exit(10000, &exit_code)) << "a killed program does not exit";
+  EXPECT_EQ(python_json(log_, "print(len(lines), ' '.join(l['key'][4:] for l in lines[::2]))", true),
+            "10 Z X C V B\n");
+  EXPECT_EQ(python_json(report_, "print(doc)", false), "{'earlier': True}\n");
+  EXPECT_EQ(files_in(dir_), (std::vector<std::string>{"events.jsonl", "report.json"}))
+      << "no temporary file is left";
+}
+
+// --report-image: the keys with their marks and press counts, shaded by how
+// often they were pressed, under a title; legends stand out at 4.5:1 in grey
+// (luminance is what a grey print keeps).
+TEST_F(SessionGui, TheReportPictureShadesKeysByPressesAndReadsInGrey) {
+  const std::string picture = dir_ + "/session.png";
+  start({"--report-image", picture});
+  const PictureKey& once = key_labelled("W", 109);
+  const PictureKey& often = key_labelled("E", 149);
+  size_t lines = 0;
+  for (const PictureKey* k : {&once, &often, &often, &often, &often}) {
+    tap(*k);
+    ASSERT_TRUE(wait_log(lines += 2));
+  }
+  EXPECT_EQ(close_and_wait(), 0);
+  Fl_PNG_Image png(picture.c_str());
+  ASSERT_GT(png.w(), 0) << "no PNG at " << picture;
+  EXPECT_EQ(png.w(), 910 + 24);
+  const unsigned char* data = reinterpret_cast<const unsigned char*>(png.data()[0]);
+  auto at = [&](int x, int y) {
+    const unsigned char* p = data + (static_cast<size_t>(y) * png.w() + x) * png.d();
+    return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  };
+  // Keys lie where the window has them, shifted so the keyboard's top-left
+  // corner (15, 120) is at (12, 30).
+  auto face = [&](const PictureKey& k) { return at(k.x - 15 + 12 + 3, k.y - 120 + 30 + 14); };
+  const PictureKey& untested = key_labelled("R", 189);
+  EXPECT_EQ(face(untested), 0xffffffu);
+  EXPECT_LT(contrast::luminance(face(often)), contrast::luminance(face(once)));
+  EXPECT_LT(contrast::luminance(face(once)), contrast::luminance(face(untested)));
+  for (const PictureKey* k : {&untested, &once, &often}) {
+    const int x = k->x - 15 + 12, y = k->y - 120 + 30;
+    uint32_t ink = face(*k);
+    for (int j = y + 2; j < y + 28; ++j)
+      for (int i = x + 2; i < x + k->w - 2; ++i)
+        if (contrast::ratio(at(i, j), face(*k)) > contrast::ratio(ink, face(*k))) ink = at(i, j);
+    EXPECT_GE(contrast::ratio(ink, face(*k)), 4.5) << k->label;
+  }
+  // The title line is drawn.
+  bool title = false;
+  for (int x = 12; x < 300 && !title; ++x) title = at(x, 15) == 0;
+  EXPECT_TRUE(title);
 }
 
 // ---- the command line ------------------------------------------------------

@@ -24,15 +24,31 @@ const std::array<unsigned, kSpecKeyCount> kPhysicalKeycodes = {
 
 namespace {
 
-constexpr uint32_t kIndicatorIdle = 0x336633;
-constexpr uint32_t kIndicatorLit = 0x769876;
+constexpr Fl_Color kKeyGrey = 0x69696900;
+constexpr Fl_Color kIndicatorGreen = 0x336633ff;
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
 
-uint32_t idle_rgb(const PictureKey& key) { return key.colour == 0 ? 0x696969u : rgb(key.colour); }
-uint32_t held_rgb(const PictureKey& key) {
-  return rgb(fl_color_average(key.colour == 0 ? 0x69696900u : key.colour, FL_WHITE, 0.67f));
+// The face a key or indicator colour shows idle: in the high-contrast look
+// of a session the blue and red keys and the indicators are lighter.
+Fl_Color face(Fl_Color colour, bool high_contrast) {
+  if (colour == 0) return kKeyGrey;
+  if (!high_contrast) return colour;
+  switch (colour & 0xffffff00) {
+    case 0x33336600: return 0x5a5aa8ff;
+    case 0xaa333300: return 0xc04848ff;
+    case 0x33663300: return 0x3a7a3aff;
+    default: return colour;
+  }
 }
+
+// Held: 67 % of the face and 33 % white, or 25 % and 75 % in high contrast.
+uint32_t held_of(Fl_Color colour, bool high_contrast) {
+  return rgb(fl_color_average(face(colour, high_contrast), FL_WHITE, high_contrast ? 0.25f : 0.67f));
+}
+
+uint32_t idle_rgb(const PictureKey& key, bool high_contrast) { return rgb(face(key.colour, high_contrast)); }
+uint32_t held_rgb(const PictureKey& key, bool high_contrast) { return held_of(key.colour, high_contrast); }
 
 }  // namespace
 
@@ -77,8 +93,9 @@ std::vector<unsigned> keycodes_to_sweep(Display* display) {
   return keycodes;
 }
 
-bool key_lit(const xtest::Snapshot& shot, size_t i) {
-  return shot.at(probe_x(picture_keys()[i].x), probe_y(picture_keys()[i].y)) == held_rgb(picture_keys()[i]);
+bool key_lit(const xtest::Snapshot& shot, size_t i, bool high_contrast) {
+  return shot.at(probe_x(picture_keys()[i].x), probe_y(picture_keys()[i].y)) ==
+         held_rgb(picture_keys()[i], high_contrast);
 }
 
 void TesterTest::TearDown() {
@@ -91,12 +108,12 @@ void TesterTest::TearDown() {
 
 bool TesterTest::wait_key(size_t i, bool lit, int timeout_ms) const {
   const PictureKey& key = picture_keys()[i];
-  return app_.wait_pixel(probe_x(key.x), probe_y(key.y), lit ? held_rgb(key) : idle_rgb(key), timeout_ms);
+  return app_.wait_pixel(probe_x(key.x), probe_y(key.y), lit ? held_rgb(key, high_contrast_) : idle_rgb(key, high_contrast_), timeout_ms);
 }
 
 bool TesterTest::wait_indicator(size_t i, bool lit) const {
   const IndicatorSpec& s = kIndicators[i];
-  return app_.wait_pixel(probe_x(s.x), probe_y(s.y), lit ? kIndicatorLit : kIndicatorIdle);
+  return app_.wait_pixel(probe_x(s.x), probe_y(s.y), lit ? held_of(kIndicatorGreen, high_contrast_) : rgb(face(kIndicatorGreen, high_contrast_)));
 }
 
 ::testing::AssertionResult TesterTest::settle(unsigned busy_keycode) {
@@ -115,10 +132,10 @@ std::vector<size_t> TesterTest::lit_keys() const {
   std::vector<size_t> lit;
   for (size_t i = 0; i < kSpecKeyCount; ++i) {
     const uint32_t p = shot.at(probe_x(picture_keys()[i].x), probe_y(picture_keys()[i].y));
-    if (p == held_rgb(picture_keys()[i])) {
+    if (p == held_rgb(picture_keys()[i], high_contrast_)) {
       lit.push_back(i);
     } else {
-      EXPECT_EQ(p, idle_rgb(picture_keys()[i])) << "key " << i << " '" << picture_keys()[i].label << "'";
+      EXPECT_EQ(p, idle_rgb(picture_keys()[i], high_contrast_)) << "key " << i << " '" << picture_keys()[i].label << "'";
     }
   }
   return lit;

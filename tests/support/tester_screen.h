@@ -46,7 +46,8 @@ struct IndicatorCase {
 };
 
 // Whether the key button shows its held colour in `shot`.
-bool key_lit(const xtest::Snapshot& shot, size_t i);
+// `high_contrast`: in the look of a session (or --high-contrast).
+bool key_lit(const xtest::Snapshot& shot, size_t i, bool high_contrast = false);
 
 // A test of the tester's window through `app_`, which the derived fixture
 // starts in its SetUp.
@@ -77,6 +78,7 @@ class TesterTest : public ::testing::Test {
   void expect_indicators_follow(const std::vector<IndicatorCase>& cases);
 
   xtest::XApp app_;
+  bool high_contrast_ = false;  // the window is a session's, or has --high-contrast
 };
 
 }  // namespace tester_screen
