@@ -204,7 +204,7 @@ void KeyButton::draw_turned(Fl_Color face) {
 void KeyButton::draw_turned_hatching(const PixelRect& r, Fl_Color face) const {
   constexpr int kSpacing = 7;
   const double x0 = r.x + 1, y0 = r.y + 1, x1 = r.x + r.w - 1, y1 = r.y + r.h - 1;
-  fl_color(fl_color_average(face, FL_BLACK, 0.45f));
+  fl_color(hatching_colour(face));
   fl_line_style(FL_SOLID, 2);
   for (int d = -r.h; d < r.w; d += kSpacing) {
     const double c = r.x + d + r.y + r.h;

@@ -7,6 +7,7 @@
 #include "kbd_window.h"
 #include "key_names.h"
 #include "layout.h"
+#include "session_look.h"
 #include "layout_file.h"
 #include "support/program_run.h"
 #include "support/x11_app.h"
@@ -25,7 +26,8 @@ const std::string kSplit = SOURCE_DIR "/docs/layouts/split-thumbs.json";
 const std::string kMacroPad = SOURCE_DIR "/docs/layouts/macro-pad-kle.json";
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
-uint32_t held(Fl_Color idle) { return rgb(fl_color_average(idle, FL_WHITE, 0.67f)); }
+// Held in a session, which draws in high contrast.
+uint32_t held(Fl_Color idle) { return rgb(high_contrast_held(high_contrast_face(idle))); }
 
 Layout read(const std::string& path) {
   Layout layout;
@@ -83,7 +85,7 @@ TEST(LayoutFileGui, TurnedKeysLightAndTheKeyWithoutCodeIsNotCounted) {
     if (key.evdev == 0) raise = &key;
   ASSERT_NE(raise, nullptr);
   ASSERT_NE(raise->angle, 0);
-  const uint32_t hatching = rgb(fl_color_average(0x33336600, FL_BLACK, 0.45f));
+  const uint32_t hatching = rgb(hatching_colour(high_contrast_face(0x333366ff)));
   const PixelRect bounds = key_bounds(*raise);
   const xtest::Snapshot shot = app.grab();
   int hatched = 0;
