@@ -138,4 +138,42 @@ TEST(SmoothPolygon, RendersOnlyWhatLandsOnTheImageWithTheWholeCanvasPixels) {
   }
 }
 
+// The pixels a smoothed fill may change: within four of the points' bounds
+// (the canvas lands one pixel up and left, the bilinear window and the
+// scaling reach a little further).
+size_t changed_away_from(const Fl_RGB_Image* before, const Fl_RGB_Image* after, int left, int top,
+                         int right, int bottom) {
+  const Bytes a = bytes_of(before), b = bytes_of(after);
+  const int d = before->d();
+  size_t changed = 0;
+  for (int y = 0; y < before->h(); ++y)
+    for (int x = 0; x < before->w(); ++x) {
+      if (x >= left - 4 && x <= right + 4 && y >= top - 4 && y <= bottom + 4) continue;
+      const size_t at = (size_t(y) * before->w() + x) * d;
+      for (int c = 0; c < d; ++c) changed += a[at + c] != b[at + c];
+    }
+  return changed;
+}
+
+// A 50 x 60 triangle near the far corner of an RGBA image whose pixels are
+// partly fully transparent: nothing away from it changes (a transparent pixel
+// once took the fill's colour, others lost a level), and what it covers has
+// the bytes of the whole canvas rendered.
+TEST(SmoothPolygon, ChangesOnlyThePixelsThePolygonReaches) {
+  const int side = 1024;
+  for (const int depth : {3, 4}) {
+    ImagePtr image = make_pattern(side, side, depth, 7);
+    if (depth == 4) {
+      unsigned char* p = reinterpret_cast<unsigned char*>(const_cast<char*>(image->data()[0]));
+      for (size_t i = 0; i < size_t(side) * side; i += 3) p[i * 4 + 3] = 0;
+    }
+    ImagePtr before = make_image(side, side, depth, bytes_of(image.get()));
+    const std::vector<Point> triangle = {{900, 900}, {950, 900}, {925, 960}};
+    fill_polygon_smooth(image.get(), triangle.data(), 3, 0x3080c0ffu);
+    EXPECT_EQ(changed_away_from(before.get(), image.get(), 900, 900, 950, 960), 0u) << "depth " << depth;
+    slow::smooth_polygon(before.get(), triangle, 0x3080c0ffu);
+    EXPECT_TRUE(same_image(before.get(), image.get())) << "depth " << depth;
+  }
+}
+
 }  // namespace

@@ -536,6 +536,28 @@ TEST(ThreadedOps, AFailingTaskEndsTheResizeWithNull) {
           << n << " threads, evaluation " << fail_at;
     }
   }
+
+// Each smoothed fill touches only the pixels its polygon reaches, so fills
+// of disjoint strips of one image may run at once, and give the bytes of
+// running them one after another.
+TEST(ThreadedOps, SmoothFillsOfDisjointStripsOfOneImageRunAtOnce) {
+  const unsigned saved = threads();
+  set_threads(2);
+  detail::set_min_band_work(1);
+  const int strips = 4, strip_width = 60;
+  auto triangle = [](int strip) {
+    const int left = strip * strip_width + 10;
+    return std::vector<Point>{{left, 8}, {left + 38, 14}, {left + 12, 50}};
+  };
+  const ImagePtr image = make_pattern(strips * strip_width, 64, 4, 9);
+  const ImagePtr expected = make_image(image->w(), image->h(), 4, bytes_of(image.get()));
+  for (int strip = 0; strip < strips; ++strip)
+    fill_polygon_smooth(expected.get(), triangle(strip).data(), 3, 0x40a0e0c0u);
+  std::vector<std::thread> fills;
+  for (int strip = 0; strip < strips; ++strip)
+    fills.emplace_back([&, strip] { fill_polygon_smooth(image.get(), triangle(strip).data(), 3, 0x40a0e0c0u); });
+  for (std::thread& fill : fills) fill.join();
+  EXPECT_TRUE(bytes_of(image.get()) == bytes_of(expected.get()));
   set_threads(saved);
   detail::set_min_band_work(0);
 }
