@@ -77,6 +77,13 @@ inline size_t image_bytes(const Fl_RGB_Image* image) {
          static_cast<size_t>(image->d());
 }
 
+// Whether the byte ranges [a, a + a_bytes) and [b, b + b_bytes) share a byte:
+// two images, or an image and a buffer, over one block of memory.
+inline bool overlapping(const void* a, size_t a_bytes, const void* b, size_t b_bytes) {
+  const uintptr_t a0 = reinterpret_cast<uintptr_t>(a), b0 = reinterpret_cast<uintptr_t>(b);
+  return a_bytes != 0 && b_bytes != 0 && a0 < b0 + b_bytes && b0 < a0 + a_bytes;
+}
+
 // Depths an image can have: 1 to 4 bytes per pixel.
 inline bool valid_depth(int64_t depth) { return depth >= 1 && depth <= 4; }
 

@@ -81,38 +81,44 @@ void fold_run(const unsigned char* in, unsigned char* out, unsigned depth, size_
 // pixels themselves for depths 3 and 4, an expanded copy (RGB for grey, RGBA
 // for grey+alpha) for depths 1 and 2, which a canvas folds back afterwards.
 // Only the rectangle is copied: pixels outside it would come back unchanged.
+// A source that shares memory with the canvas is always copied first, so the
+// blend reads it as it was before the call, whatever order rows are done in.
 class WorkingRect {
  public:
   // The width x height pixels at (left, top) of a buffer `buffer_width`
   // pixels wide; false when the copy cannot be allocated.
   bool open(const unsigned char* buffer, size_t buffer_width, unsigned depth, size_t left,
-            size_t top, size_t width, size_t height) {
+            size_t top, size_t width, size_t height, bool snapshot = false) {
     stride_ = buffer_width * depth;
     first_ = const_cast<unsigned char*>(buffer) + top * stride_ + left * depth;
     depth_ = depth;
+    working_depth_ = depth >= 3 ? depth : depth + 2;
     width_ = width;
     height_ = height;
-    if (depth >= 3) return true;
-    copy_.reset(detail::alloc_pixels(width, height, depth + 2));
+    if (depth >= 3 && !snapshot) return true;
+    copy_.reset(detail::alloc_pixels(width, height, working_depth_));
     if (!copy_) return false;
-    detail::for_each_item(height, width * (2 * depth + 2), [this](size_t r) {
-      expand_run(first_ + r * stride_, depth_, copy_.get() + r * width_ * (depth_ + 2),
-                 depth_ + 2, width_);
+    detail::for_each_item(height, width * (depth + working_depth_), [this](size_t r) {
+      unsigned char* out = copy_.get() + r * width_ * working_depth_;
+      if (depth_ >= 3)
+        std::memcpy(out, first_ + r * stride_, width_ * depth_);
+      else
+        expand_run(first_ + r * stride_, depth_, out, working_depth_, width_);
     });
     return true;
   }
 
   void fold_back() const {
-    if (!copy_) return;
-    detail::for_each_item(height_, width_ * (2 * depth_ + 2), [this](size_t r) {
-      fold_run(copy_.get() + r * width_ * (depth_ + 2), first_ + r * stride_, depth_, width_);
+    if (!copy_ || depth_ >= 3) return;
+    detail::for_each_item(height_, width_ * (depth_ + working_depth_), [this](size_t r) {
+      fold_run(copy_.get() + r * width_ * working_depth_, first_ + r * stride_, depth_, width_);
     });
   }
 
   unsigned char* row(size_t r) const {
-    return copy_ ? copy_.get() + r * width_ * (depth_ + 2) : first_ + r * stride_;
+    return copy_ ? copy_.get() + r * width_ * working_depth_ : first_ + r * stride_;
   }
-  unsigned depth() const { return copy_ ? depth_ + 2 : depth_; }
+  unsigned depth() const { return working_depth_; }
 
  private:
   unsigned char* first_ = nullptr;
@@ -121,6 +127,7 @@ class WorkingRect {
   size_t width_ = 0;
   size_t height_ = 0;
   unsigned depth_ = 0;
+  unsigned working_depth_ = 0;
 };
 
 // A source the blends accept: depth 1 to 4 and well formed; a grey source
@@ -156,6 +163,13 @@ float limit_opacity(float opacity) {
   return std::min(std::max(opacity, 0.0f), 1.0f);
 }
 
+// The image a copying merge draws first and takes its size from: depth 1 to
+// 4 and well formed (packed rows, its own pixel size, pixels unless empty),
+// checked before the result is allocated.
+bool drawable_first(const Fl_RGB_Image* image) {
+  return detail::well_formed(image) && valid_depth(image->d());
+}
+
 // A new width x height RGBA buffer of transparent black, or null when it
 // does not fit.
 unsigned char* transparent_rgba(size_t width, size_t height) {
@@ -185,12 +199,16 @@ bool open_blend(unsigned char* buffer, unsigned width, unsigned height, unsigned
   if (!acceptable_source(source)) return false;
   *cover = cover_of(width, height, source, x, y);
   if (cover->empty()) return true;
-  return canvas->open(buffer, width, depth, static_cast<size_t>(cover->left),
-                      static_cast<size_t>(cover->top), cover->width(), cover->height()) &&
-         working->open(detail::pixels(source), static_cast<size_t>(source->w()),
-                       static_cast<unsigned>(source->d()),
-                       static_cast<size_t>(cover->left - x), static_cast<size_t>(cover->top - y),
-                       cover->width(), cover->height());
+  const bool shared = detail::overlapping(buffer, size_t{width} * height * depth, detail::pixels(source),
+                                         detail::image_bytes(source));
+  // The source is copied before the canvas is opened: a grey canvas's
+  // expansion reads the buffer only.
+  return working->open(detail::pixels(source), static_cast<size_t>(source->w()),
+                       static_cast<unsigned>(source->d()), static_cast<size_t>(cover->left - x),
+                       static_cast<size_t>(cover->top - y), cover->width(), cover->height(),
+                       shared) &&
+         canvas->open(buffer, width, depth, static_cast<size_t>(cover->left),
+                      static_cast<size_t>(cover->top), cover->width(), cover->height());
 }
 
 }  // namespace
@@ -297,7 +315,7 @@ bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned heigh
 
 Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
                     const MergeOptions* options) {
-  if (first == nullptr || second == nullptr) return nullptr;
+  if (!drawable_first(first) || second == nullptr) return nullptr;
   MergeOptions o{0, 0, 0, 0, 1.0f, 1.0f, 0};
   if (options != nullptr) o = *options;
   int64_t width = first->w();
@@ -331,7 +349,7 @@ bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int
 
 Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
                              float factor) {
-  if (base == nullptr || source == nullptr || base->w() < 0 || base->h() < 0) return nullptr;
+  if (!drawable_first(base) || source == nullptr) return nullptr;
   unsigned char* buffer = transparent_rgba(base->w(), base->h());
   if (buffer == nullptr) return nullptr;
   const unsigned w = static_cast<unsigned>(base->w());

@@ -52,8 +52,10 @@ bool plan_windows(const GenericFilter* filter, unsigned destination_length,
     plan->f = scale;
   }
   if (!std::isfinite(plan->support)) return false;
-  // 2 * ceil(support) + 1 weights, but never more than the source has
-  // samples: no window reaches beyond them.
+  // A window never reaches beyond the source, so a wider support weighs
+  // nothing more: 2 * ceil(support) + 1 weights, but never more than the
+  // source has samples.
+  plan->support = std::min(plan->support, source);
   const double slots = 2.0 * std::ceil(plan->support) + 1.0;
   plan->size = slots < source ? static_cast<uint32_t>(slots) : source_length;
   plan->source_length = source_length;
@@ -110,7 +112,7 @@ void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window) {
 
 bool WindowSpan::allocate(const WindowPlan& plan, uint32_t first, uint32_t end) {
   const uint32_t count = end - first;
-  if (count == 0 || size_t(count) > SIZE_MAX / sizeof(double) / plan.size) return false;
+  if (count == 0 || size_t(count) > kMaxWeights / plan.size) return false;
   windows_.reset(new (std::nothrow) ResampleWindow[count]);
   weights_.reset(new (std::nothrow) double[size_t(count) * plan.size]());
   if (!windows_ || !weights_) return false;
@@ -374,6 +376,18 @@ Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
   if (buffer == nullptr) return nullptr;
   std::memcpy(buffer, pixels(source), image_bytes(source));
   return wrap_owned(buffer, source->w(), source->h(), source->d());
+}
+
+// The source of a pass, or a copy of it in *copy when the destination shares
+// memory with it: each output row is then made from the source as it was,
+// not from rows another band has already written. Null when the copy cannot
+// be allocated.
+const uint8_t* unaliased(const uint8_t* source, size_t source_bytes, const uint8_t* destination,
+                         size_t destination_bytes, std::unique_ptr<uint8_t[]>* copy) {
+  if (!detail::overlapping(source, source_bytes, destination, destination_bytes)) return source;
+  copy->reset(alloc_bytes(source_bytes));
+  if (*copy) std::memcpy(copy->get(), source, source_bytes);
+  return copy->get();
 }
 
 // A table that could not be built (a kernel without a usable support, or no
@@ -692,6 +706,9 @@ bool horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_
   if (!built(weights, destination_width)) return false;
   const size_t in_row = static_cast<size_t>(source_width) * depth;
   const size_t out_row = static_cast<size_t>(destination_width) * depth;
+  std::unique_ptr<uint8_t[]> copy;
+  source = unaliased(source, rows * in_row, destination, rows * out_row, &copy);
+  if (source == nullptr) return false;
   const PathPasses passes(engine, path, depth);
   auto rows_from = [&](size_t first, size_t end) {
     passes.horizontal(weights, source + first * in_row, end - first, source_width,
@@ -710,6 +727,9 @@ bool vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t*
   const ResampleWeights weights(engine.filter(), destination_height, source_height);
   if (!built(weights, destination_height)) return false;
   const size_t row = static_cast<size_t>(width) * depth;
+  std::unique_ptr<uint8_t[]> copy;
+  source = unaliased(source, source_height * row, destination, destination_height * row, &copy);
+  if (source == nullptr) return false;
   const PathPasses passes(engine, path, depth);
   auto rows_from = [&](size_t first, size_t end) {
     passes.vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end), source, 0,

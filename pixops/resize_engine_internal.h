@@ -89,6 +89,11 @@ void window_bounds(const WindowPlan& plan, uint32_t i, int32_t* left, int32_t* r
 // Work of filling one window, in the thread pool's units.
 inline size_t window_work(const WindowPlan& plan) { return static_cast<size_t>(plan.size) * 256; }
 
+// The most weights a table of windows may hold (256 MiB of doubles): the
+// windows of one pass are destination length x taps, and a caller's kernel of
+// wide support over a long side would otherwise ask for gigabytes.
+constexpr size_t kMaxWeights = size_t{1} << 25;
+
 // Windows [first, end) of a plan, their weights in one block.
 class WindowSpan {
  public:

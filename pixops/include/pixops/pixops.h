@@ -276,6 +276,9 @@ bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned
 // 1..4, an empty grey buffer/source or a source an image operation would
 // refuse (an empty colour source is accepted and covers nothing). Only the
 // covered rectangle is visited (grey buffers are expanded only there).
+// The buffer and the source's pixels may overlap (two images over one block
+// of memory): the source is then read as it was before the call, as if it
+// were a copy, so the bytes are the same at every thread count.
 bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, unsigned depth,
                        const Fl_RGB_Image* source, int x, int y, float opacity);
 // Darkens a raw buffer where `source` lies: D(1 - v) - S v with v = alpha *
@@ -285,7 +288,10 @@ bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned heigh
                            float factor);
 // A new RGBA image: `second` over `first` over transparent black. Options may
 // be null (both at (0, 0), opacity 1, the first image's size). The caller owns
-// the result; null for a null image or when an expanded size comes out 0 or less.
+// the result; null, before anything is allocated, for a null image, a first
+// image an image operation would refuse (no pixels, a depth outside 1..4,
+// padded rows, an FLTK 1.4 image scaled for drawing; an empty one gives an
+// empty result) or when an expanded size comes out 0 or less.
 Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
                     const MergeOptions* options);
 // merge_over_buffer on the target's own buffer, then uncache(); false (no
@@ -294,7 +300,8 @@ Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
 bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                     float opacity);
 // A new RGBA image (the caller's): `base`, then `source` subtract-merged at
-// (x, y). Null for a null image.
+// (x, y). Null for a null source and for the base images merge refuses as its
+// first image.
 Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
                              float factor);
 // merge_subtract_buffer on the target's own buffer, then uncache(); false (no
