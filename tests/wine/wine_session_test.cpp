@@ -164,4 +164,22 @@ TEST_F(WineSession, KeysHeldWhenTheFocusGoesComeUpInTheLog) {
             "{'KEY_A': 2, 'KEY_S': 1} 2 []\n");
 }
 
+// Files are told apart by their identity on Windows too (volume and file
+// index): another spelling of the log's path is refused, and the log is not
+// emptied.
+TEST(WineSessionFiles, TheLogsFileByAnotherNameIsRefused) {
+  char pattern[] = "/tmp/tastomat-wine-files-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::ofstream(dir + "/F") << "earlier\n";
+  const program_run::Outcome r =
+      program_run::run({"wine", TASTOMAT_EXE, "--log", "Z:" + dir + "/F", "--report", "Z:" + dir + "/./F"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("name the same file"), std::string::npos) << r.err;
+  std::ifstream in(dir + "/F");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier\n");
+  std::remove((dir + "/F").c_str());
+  rmdir(dir.c_str());
+}
+
 }  // namespace
