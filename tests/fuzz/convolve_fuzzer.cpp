@@ -5,6 +5,10 @@
 #include "fuzz/fuzz_input.h"
 #include "pixops/pixops.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace {
 
 using fuzz::checked;
@@ -51,7 +55,9 @@ void check_convolution(Input& in, const Fl_RGB_Image* image) {
 
 void check_neighbourhood(Input& in, const Fl_RGB_Image* image) {
   const unsigned strength = in.size(64);
-  const int margin = static_cast<int>(in.size(24)) - (in.flag() ? 3 : 0);
+  // Now and then negative or beyond INT_MAX, without overflowing on the way.
+  const int64_t wide = static_cast<int64_t>(static_cast<int32_t>(in.size(24))) - (in.flag() ? 3 : 0);
+  const int margin = static_cast<int>(std::max<int64_t>(wide, INT_MIN));
   fuzz::ImagePtr result =
       checked(pixops::neighbourhood_difference(image, strength, static_cast<unsigned>(margin)));
   if (!result || margin < 0) return;
