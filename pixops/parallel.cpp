@@ -81,6 +81,9 @@ std::atomic<bool> pool_closed{false};
 // runs there serially rather than waiting on the pool it is part of.
 thread_local bool running_band = false;
 
+// True on the pool's own worker threads.
+thread_local bool is_worker = false;
+
 // One job: its bands and how far they have got. Lives on the caller's stack;
 // every field but band, count and bands is guarded by the pool's mutex.
 struct Job {
@@ -134,8 +137,21 @@ class Pool {
   static void watch_forks();
 
   // The three steps of a fork.
-  void before_fork() { mutex_.lock(); }
-  void after_fork_in_parent() { mutex_.unlock(); }
+  // Before a fork the workers are parked: each finishes its band and waits,
+  // so none is inside a band, a wake-up or its own start-up (whose locks the
+  // child would inherit held), and the lock stays held over the fork. A
+  // worker that forks from inside a band only takes the lock.
+  void before_fork() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    forking_ = true;
+    if (!is_worker) parked_.wait(lock, [this] { return idle_ == workers_.size(); });
+    lock.release();
+  }
+  void after_fork_in_parent() {
+    forking_ = false;
+    mutex_.unlock();
+    wake_.notify_all();
+  }
   void after_fork_in_child() {
     // The workers' thread objects name threads of the parent: they are moved
     // where nothing joins or destroys them. The child's only thread holds the
@@ -145,7 +161,9 @@ class Pool {
     new (orphans) std::vector<std::thread>(std::move(workers_));
     queue_.clear();
     idle_ = 0;
+    forking_ = false;
     new (&wake_) std::condition_variable();
+    new (&parked_) std::condition_variable();
     new (&mutex_) std::mutex();
   }
 
@@ -162,11 +180,15 @@ class Pool {
   }
 
   void work() {
+    is_worker = true;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       ++idle_;
+      if (forking_) parked_.notify_all();
       Job* job = nullptr;
-      wake_.wait(lock, [this, &job] { return (job = open_job()) != nullptr || stopping_; });
+      wake_.wait(lock, [this, &job] {
+        return (!forking_ && (job = open_job()) != nullptr) || stopping_;
+      });
       --idle_;
       if (job == nullptr) return;
       ++job->helpers;
@@ -214,6 +236,8 @@ class Pool {
   std::vector<std::thread> workers_;
   size_t idle_ = 0;  // workers waiting for a job
   bool stopping_ = false;
+  bool forking_ = false;         // a fork waits for the workers to park
+  std::condition_variable parked_;  // a worker has started waiting
 };
 
 Pool& pool() {

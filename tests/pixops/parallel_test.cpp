@@ -536,6 +536,9 @@ TEST(ThreadedOps, AFailingTaskEndsTheResizeWithNull) {
           << n << " threads, evaluation " << fail_at;
     }
   }
+  set_threads(saved);
+  detail::set_min_band_work(0);
+}
 
 // Each smoothed fill touches only the pixels its polygon reaches, so fills
 // of disjoint strips of one image may run at once, and give the bytes of
