@@ -178,16 +178,6 @@ unsigned char* transparent_rgba(size_t width, size_t height) {
   return buffer;
 }
 
-// Whether the buffer and the source's pixels share bytes: then the blend
-// must read each source pixel after the canvas pixels before it are written,
-// one pixel at a time.
-bool shares_bytes(const unsigned char* buffer, size_t width, size_t height, size_t depth,
-                  const Fl_RGB_Image* source) {
-  const unsigned char* pixels = detail::pixels(source);
-  const size_t source_bytes = detail::image_bytes(source);
-  return pixels < buffer + width * height * depth && buffer < pixels + source_bytes;
-}
-
 // Shared front of both buffer blends: the acceptance rule, then the covered
 // rectangle of canvas and source. False for refused arguments; true with an
 // empty cover (nothing opened or allocated) when the source covers nothing.
@@ -271,8 +261,9 @@ bool merge_over_buffer(unsigned char* buffer, unsigned width, unsigned height, u
   const float op = limit_opacity(opacity);
   const bool canvas_alpha = canvas.depth() == 4;
   const bool source_alpha = working.depth() == 4;
-  if (canvas_alpha && source_alpha && !shares_bytes(buffer, width, height, depth, source)) {
-    // RGBA over RGBA, row by row on the widest path.
+  if (canvas_alpha && source_alpha) {
+    // RGBA over RGBA, row by row on the widest path (a source over the
+    // canvas's own bytes is a copy by now).
     const detail::Path path = detail::active_path();
     const size_t span = cover.width();
     detail::for_each_item(
