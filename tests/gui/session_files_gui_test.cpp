@@ -100,11 +100,13 @@ TEST_F(SessionFilesGui, EveryTerminationSignalEndsTheSessionWithItsReport) {
 
 // A signal in the program's first milliseconds either comes before its
 // handler (the program ends, the earlier report stays) or is honoured once
-// the window is up: the report is never emptied or cut.
+// the window is up: the report is never emptied or cut. The delays grow
+// until a signal comes after the handler, however slow the start.
 TEST_F(SessionFilesGui, AnEarlySignalNeverLeavesAnEmptyOrCutReport) {
   const std::string report = path("report.json");
   int honoured = 0;
-  for (int delay_us = 0; delay_us <= 30000; delay_us += 1500) {
+  for (int delay_us = 0; delay_us <= 8000000 && honoured < 2;
+       delay_us = delay_us < 30000 ? delay_us + 1500 : delay_us * 2) {
     SCOPED_TRACE(delay_us);
     std::ofstream(report) << "earlier\n";
     const pid_t pid = fork();
