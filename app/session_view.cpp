@@ -3,6 +3,7 @@
 
 #include "kbd_window.h"
 #include "key_names.h"
+#include "key_timing.h"
 #include "platform/platform.h"
 #include "report_picture.h"
 #include "session_look.h"
@@ -187,6 +188,17 @@ void SessionView::on_key(const platform::KeyEvent& event, void* data) {
     if (picture[i] == event.evdev) view->show_key(i);
   if (step == SessionStep::press || view->session_.max_held() != most_held) view->show_readouts();
   if (view->session_.off_picture().size() != off_picture) view->show_off_picture();
+  if (event.time_us != 0 && step != SessionStep::repeat) view->follow_keyboard_rate();
+}
+
+// Every 64 stamped downs and ups, the keyboard's rate from the latest 2000
+// stamps: a few milliseconds of work, where all of them could take tens.
+void SessionView::follow_keyboard_rate() {
+  if (++timed_events_ % 64 != 0) return;
+  const std::vector<int64_t>& stamps = session_.stamps_us();
+  const size_t from = stamps.size() > 2000 ? stamps.size() - 2000 : 0;
+  const int hz = rate_hz(estimate_keyboard_timing({stamps.begin() + static_cast<std::ptrdiff_t>(from), stamps.end()}));
+  if (hz > 0 && static_cast<unsigned>(hz) != rate_hz_) set_keyboard_rate(static_cast<unsigned>(hz));
 }
 
 // A right-click on a key marks it as one the board lacks, or undoes that.

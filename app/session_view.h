@@ -86,6 +86,7 @@ class SessionView {
   void show_key(size_t index);
   void show_readouts();
   void show_off_picture();
+  void follow_keyboard_rate();
   void write_log(const std::string& line);
 
   KbdWindow* window_;
@@ -96,6 +97,7 @@ class SessionView {
   Fl_Box* off_picture_;
   SessionFiles files_;
   unsigned rate_hz_ = 0;
+  unsigned timed_events_ = 0;  // downs and ups with microsecond stamps
   bool dialog_open_ = false;  // keys typed into a menu or dialog are not the test's
 };
 

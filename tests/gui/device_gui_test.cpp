@@ -159,8 +159,8 @@ TEST_F(DeviceGui, KeysLightCountAndAreTimedToTheMicrosecondWhileFocused) {
   send(KEY_A, 0, 4000);
   // A thousand-hertz keyboard: every later change on its millisecond grid.
   int64_t t = 10000;
-  for (int i = 0; i < 40; ++i, t += 1000 * (2 + i % 9)) send(KEY_S, i % 2 == 0, t);
-  ASSERT_TRUE(wait_log(1 + 4 + 40));
+  for (int i = 0; i < 70; ++i, t += 1000 * (2 + i % 9)) send(KEY_S, i % 2 == 0, t);
+  ASSERT_TRUE(wait_log(1 + 4 + 70));
 
   focus_elsewhere();
   send(KEY_D, 1, t + 1000);
@@ -182,7 +182,7 @@ TEST_F(DeviceGui, KeysLightCountAndAreTimedToTheMicrosecondWhileFocused) {
                         true),
             "{'t_ms': 0, 'event': 'device', 'path': '" + path("event0") + "', 'name': ''}\n"
             "down 1000\n"
-            "45 False\n");
+            "75 False\n");
   EXPECT_EQ(python_json(path("report.json"),
                         "c = doc['chatter']; print(len(c), c[0]['key'], c[0]['gap_us'], doc['devices'], "
                         "doc['timing']['rate_hz'], doc['timing']['interval_us'], 'KEY_D' in doc['presses'])",
