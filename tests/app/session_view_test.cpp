@@ -2,6 +2,7 @@
 // look it gives the window, and "Save report…" writing the report whole.
 #include "session_view.h"
 
+#include "built_window.h"
 #include "kbd_window.h"
 #include "layout.h"
 #include "session_look.h"
@@ -46,7 +47,7 @@ TEST(SessionViewTexts, ATooltipSaysPressesChatterGapAndHold) {
 // A session recolours the keys (held colours 3:1 from idle), widens the
 // read-outs and writes its report where "Save report…" is told to.
 TEST(SessionViewWindow, TheReportIsSavedWholeWhereAsked) {
-  std::unique_ptr<KbdWindow> window(create_kbd_window(spec_layout()));
+  const BuiltWindow window(create_kbd_window(spec_layout()));
   const Options options;
   SessionView view(window.get(), spec_layout(), options, {});
   EXPECT_EQ(window->boxRateSec->w(), kSessionReadoutW);
