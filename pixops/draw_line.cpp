@@ -5,7 +5,7 @@
 // 64-bit integers so that end points anywhere in the int range neither
 // overflow nor change the pixels, and cover only the part of the line that
 // lies on the image, entered in the state the whole walk would reach there.
-#include "paint_internal.h"
+#include "draw_line_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>

@@ -6,9 +6,9 @@
 // from y_i to y_j crosses rows y_i < y <= y_j, so the top row of a polygon is
 // not filled and its bottom row is. Crossings are sorted by their truncated
 // values and taken in pairs; each span fills both of its end pixels.
+#include "draw_line_internal.h"
 #include "image_core_internal.h"
 #include "merge_blend_internal.h"
-#include "paint_internal.h"
 #include "pixops/pixops.h"
 #include "pixops/resize_engine.h"
 #include "resize_engine_internal.h"

@@ -2,7 +2,7 @@
 // hard-edged lines and filled rectangles, both with the flat blend. Every
 // pixel is clipped on its own; nothing is allocated and uncache() is left to
 // the caller.
-#include "paint_internal.h"
+#include "draw_line_internal.h"
 #include "pixops/pixops.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // in the int range. The two one-pixel lines, which walk only their part on
 // the image, must blend exactly the pixels the whole walk blends, wherever
 // the whole walk is short enough to take.
+#include "draw_line_internal.h"
 #include "fuzz/fuzz_input.h"
-#include "paint_internal.h"
 #include "pixops/pixops.h"
 #include "support/slow_references.h"
 

@@ -2,7 +2,7 @@
 // only their part on the image and the smoothed polygon renders only the
 // part of its canvas that lands on the image. The pixels must be those of
 // the whole walk or the whole canvas, which these tests compute the slow way.
-#include "paint_internal.h"
+#include "draw_line_internal.h"
 #include "pixops/pixops.h"
 #include "support/slow_references.h"
 #include "support/test_images.h"

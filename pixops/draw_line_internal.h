@@ -1,18 +1,19 @@
-// Blending a colour into image pixels and the hard-edged line walk, shared by
-// the drawing operations.
+// Internal to the drawing operations, declared with the line drawing that
+// defines its functions (pixops/draw_line.cpp): blending a colour into image
+// pixels and the hard-edged line walk, which the rectangles
+// (pixops/rectangles.cpp) and the polygon fills (pixops/polygon.cpp) share.
 //
 // A colour 0xRRGGBBAA paints with opacity a = AA * 0.003921569 (single
 // precision). The flat blend is precomputed once per call; the coverage blend
 // scales the opacity by a per-pixel coverage. Both truncate toward zero.
-#ifndef PIXOPS_PAINT_INTERNAL_H
-#define PIXOPS_PAINT_INTERNAL_H
+#ifndef PIXOPS_DRAW_LINE_INTERNAL_H
+#define PIXOPS_DRAW_LINE_INTERNAL_H
 
 #include "image_core_internal.h"
 
 #include <cstdint>
 
 namespace pixops::detail {
-
 
 // A colour with alpha 0 leaves every pixel as it is.
 inline bool paints(unsigned colour) { return (colour & 0xffu) != 0; }
