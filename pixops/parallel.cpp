@@ -66,9 +66,10 @@ unsigned from_environment() {
   return resolved(value);
 }
 
-std::atomic<unsigned>& thread_setting() {
-  static std::atomic<unsigned> setting{from_environment()};
-  return setting;
+// The count threads() gives: from PIXOPS_THREADS until set_threads replaces it.
+std::atomic<unsigned>& threads_in_force() {
+  static std::atomic<unsigned> count{from_environment()};
+  return count;
 }
 
 // The minimum work of a band in force; tests lower it to cut small images.
@@ -264,14 +265,14 @@ void Pool::watch_forks() {
 
 }  // namespace
 
-void set_threads(unsigned count) { thread_setting() = resolved(count); }
+void set_threads(unsigned count) { threads_in_force() = resolved(count); }
 
-unsigned threads() { return thread_setting(); }
+unsigned threads() { return threads_in_force(); }
 
 namespace detail {
 
 BandPlan plan_bands(size_t count, size_t item_work, size_t bands_per_thread) {
-  const size_t threads = thread_setting();
+  const size_t threads = pixops::threads();
   if (threads <= 1 || count < 2 || running_band || pool_closed) return {1, 1};
   const size_t max_items = item_work == 0 ? count : SIZE_MAX / item_work;
   const size_t work = std::min(count, max_items) * item_work;
