@@ -12,7 +12,7 @@
 
 #include "frames.h"
 #include "peers.h"
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "merge_internal.h"
 #include "pixops/pixops.h"
 

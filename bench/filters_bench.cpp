@@ -6,7 +6,7 @@
 #include "peers.h"
 
 #include "convolve_internal.h"
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "pixops/pixops.h"
 #include "rotate_internal.h"
 

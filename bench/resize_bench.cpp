@@ -7,7 +7,7 @@
 // Ours also runs on its narrower paths (SSE4.1, scalar) for comparison.
 //
 // Usage: resize_bench [rounds]   (default 11)
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "pixops/pixops.h"
 #include "pixops/resize_engine.h"
 #include "resize_engine_internal.h"

@@ -20,7 +20,7 @@
 // process per count and makes the scaling table and its plot.
 //
 // Usage: threads_bench [rounds]   (default 9)
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "parallel_internal.h"
 
 #include "frames.h"

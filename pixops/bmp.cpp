@@ -35,7 +35,7 @@
 //   of 52 bytes or more, right after a 40-byte header with bit-field
 //   compression, and otherwise from the word after the palette.
 #include "bmp_internal.h"
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "image_core_internal.h"
 #include "parallel_internal.h"
 #include "pixops/pixops.h"
@@ -356,12 +356,6 @@ void bgr_to_rgb_scalar(const unsigned char* source, unsigned char* out, size_t c
   }
 }
 
-void bgr_to_rgb_on_path(Path path, const unsigned char* source, unsigned char* out,
-                        size_t count) {
-  implementation_on_path(path, bgr_to_rgb_scalar, bgr_to_rgb_sse41, bgr_to_rgb_sse41)(source, out,
-                                                                                   count);
-}
-
 void bgra_to_rgba_scalar(const unsigned char* source, unsigned char* out, size_t count) {
   for (size_t x = 0; x < count; ++x, out += 4, source += 4) {
     out[0] = source[2];
@@ -371,10 +365,20 @@ void bgra_to_rgba_scalar(const unsigned char* source, unsigned char* out, size_t
   }
 }
 
+const BmpKernels bmp_scalar = {bgr_to_rgb_scalar, bgra_to_rgba_scalar};
+
+namespace {
+const PathTable<BmpKernels> bmp_paths = {&bmp_scalar, &bmp_sse41, nullptr};
+}  // namespace
+
+void bgr_to_rgb_on_path(Path path, const unsigned char* source, unsigned char* out,
+                        size_t count) {
+  kernel_on_path(bmp_paths, &BmpKernels::bgr_to_rgb, path)(source, out, count);
+}
+
 void bgra_to_rgba_on_path(Path path, const unsigned char* source, unsigned char* out,
                           size_t count) {
-  implementation_on_path(path, bgra_to_rgba_scalar, bgra_to_rgba_sse41, bgra_to_rgba_sse41)(
-      source, out, count);
+  kernel_on_path(bmp_paths, &BmpKernels::bgra_to_rgba, path)(source, out, count);
 }
 
 }  // namespace detail

@@ -28,29 +28,25 @@ size_t shuffle_pixels(const unsigned char* source, unsigned char* out, size_t co
   return i;
 }
 
-}  // namespace
-
-void bgr_to_rgb_sse41(const unsigned char* source, unsigned char* out, size_t count) {
+void bgr_to_rgb(const unsigned char* source, unsigned char* out, size_t count) {
   const __m128i swap = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
   const size_t done = shuffle_pixels(source, out, count, 3, swap);
   bgr_to_rgb_scalar(source + done * 3, out + done * 3, count - done);
 }
 
-void bgra_to_rgba_sse41(const unsigned char* source, unsigned char* out, size_t count) {
+void bgra_to_rgba(const unsigned char* source, unsigned char* out, size_t count) {
   const __m128i swap = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
   const size_t done = shuffle_pixels(source, out, count, 4, swap);
   bgra_to_rgba_scalar(source + done * 4, out + done * 4, count - done);
 }
 
+}  // namespace
+
+const BmpKernels bmp_sse41 = {bgr_to_rgb, bgra_to_rgba};
+
 #else
 
-void bgr_to_rgb_sse41(const unsigned char* source, unsigned char* out, size_t count) {
-  bgr_to_rgb_scalar(source, out, count);
-}
-
-void bgra_to_rgba_sse41(const unsigned char* source, unsigned char* out, size_t count) {
-  bgra_to_rgba_scalar(source, out, count);
-}
+const BmpKernels bmp_sse41 = {};
 
 #endif
 

@@ -9,7 +9,7 @@
 // their new values; that chain keeps it on one thread, while the copying form
 // splits its rows over the thread pool.
 #include "convolve_internal.h"
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "image_core_internal.h"
 #include "parallel_internal.h"
 #include "pixops/pixops.h"
@@ -270,11 +270,17 @@ void convolve_rows_scalar(const unsigned char* source, unsigned char* target, si
   convolve_rows_with_engine(source, target, w, h, d, kernel, first_row, end_row);
 }
 
+const ConvolveKernels convolve_scalar = {convolve_rows_scalar};
+
+namespace {
+const PathTable<ConvolveKernels> convolve_paths = {&convolve_scalar, nullptr, &convolve_avx2};
+}  // namespace
+
 void convolve_rows_on_path(Path path, const unsigned char* source, unsigned char* target,
                            size_t w, size_t h, size_t d, const ConvolutionKernel& kernel,
                            size_t first_row, size_t end_row) {
-  implementation_on_path(path, convolve_rows_scalar, nullptr, convolve_rows_avx2)(
-      source, target, w, h, d, kernel, first_row, end_row);
+  kernel_on_path(convolve_paths, &ConvolveKernels::convolve_rows, path)(source, target, w, h, d,
+                                                                       kernel, first_row, end_row);
 }
 
 Fl_RGB_Image* convolve_on_path(Path path, const Fl_RGB_Image* image,

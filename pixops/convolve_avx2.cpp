@@ -7,10 +7,23 @@
 
 namespace pixops::detail {
 
-void convolve_rows_avx2(const unsigned char* source, unsigned char* target, size_t w, size_t h,
-                        size_t d, const ConvolutionKernel& kernel, size_t first_row,
-                        size_t end_row) {
+#if defined(__AVX2__)
+
+namespace {
+
+void convolve_rows(const unsigned char* source, unsigned char* target, size_t w, size_t h,
+                   size_t d, const ConvolutionKernel& kernel, size_t first_row, size_t end_row) {
   convolve_rows_with_engine(source, target, w, h, d, kernel, first_row, end_row);
 }
+
+}  // namespace
+
+const ConvolveKernels convolve_avx2 = {convolve_rows};
+
+#else
+
+const ConvolveKernels convolve_avx2 = {};
+
+#endif
 
 }  // namespace pixops::detail

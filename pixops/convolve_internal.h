@@ -2,8 +2,9 @@
 //
 // Both paths run the row engine below, written once so that the compiler
 // vectorises it for the instruction set of the file that includes it: the
-// baseline for the scalar path, AVX2 in convolve_avx2.cpp. Everything here is
-// static or in an unnamed namespace, so each file gets its own copy.
+// baseline for the scalar path, AVX2 in convolve_avx2.cpp (the slots of
+// paths_internal.h). The engine is in an unnamed namespace, so each file gets
+// its own copy.
 //
 // The engine keeps each source row it needs in a cache, padded on both
 // sides with the pixels that wrap around, so every tap of every byte is a
@@ -37,17 +38,21 @@ namespace pixops::detail {
 
 enum class Path;
 
+namespace {
+
 // A limited result: v below 0 or NaN as 0, above 255 as 255, truncated.
-static inline unsigned char limited_byte(double v) {
+inline unsigned char limited_byte(double v) {
   v = v >= 0.0 ? v : 0.0;
   v = v <= 255.0 ? v : 255.0;
   return static_cast<unsigned char>(static_cast<int>(v));
 }
 
 // The stored byte of a weighted sum: sum * factor + bias in double, limited.
-static inline unsigned char filtered_byte(double sum, float factor, float bias) {
+inline unsigned char filtered_byte(double sum, float factor, float bias) {
   return limited_byte(sum * static_cast<double>(factor) + static_cast<double>(bias));
 }
+
+}  // namespace
 
 // A kernel weight that is not zero, in visiting order.
 struct ConvolutionTap {
@@ -89,12 +94,18 @@ void convolve_rows_direct(const unsigned char* source, unsigned char* target, si
 void convolve_rows_scalar(const unsigned char* source, unsigned char* target, size_t w, size_t h,
                           size_t d, const ConvolutionKernel& kernel, size_t first_row,
                           size_t end_row);
-void convolve_rows_avx2(const unsigned char* source, unsigned char* target, size_t w, size_t h,
-                        size_t d, const ConvolutionKernel& kernel, size_t first_row,
-                        size_t end_row);
 void convolve_rows_on_path(Path path, const unsigned char* source, unsigned char* target,
                            size_t w, size_t h, size_t d, const ConvolutionKernel& kernel,
                            size_t first_row, size_t end_row);
+
+struct ConvolveKernels {
+  void (*convolve_rows)(const unsigned char* source, unsigned char* target, size_t w, size_t h,
+                        size_t d, const ConvolutionKernel& kernel, size_t first_row,
+                        size_t end_row);
+};
+
+extern const ConvolveKernels convolve_scalar;
+extern const ConvolveKernels convolve_avx2;
 
 // convolve() on an explicit path.
 Fl_RGB_Image* convolve_on_path(Path path, const Fl_RGB_Image* image,

@@ -3,7 +3,7 @@
 // owning image, null for a null or empty source; the in-place flips rewrite the
 // image's own buffer, call uncache() and return true. Rows (columns for the
 // quarter turns) split over the thread pool.
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "flip_internal.h"
 #include "image_core_internal.h"
 #include "parallel_internal.h"
@@ -76,11 +76,6 @@ void reverse_pixels_scalar(const unsigned char* src, unsigned char* dst, size_t 
   });
 }
 
-void reverse_pixels_on_path(Path path, const unsigned char* src, unsigned char* dst, size_t count,
-                            int depth) {
-  implementation_on_path(path, reverse_pixels_scalar, reverse_pixels_sse41,
-                         nullptr)(src, dst, count, depth);
-}
 
 void turn_scalar(const unsigned char* src, int width, int height, int depth, unsigned char* out,
                  bool clockwise, int x0, int x1, int r0, int r1) {
@@ -90,10 +85,21 @@ void turn_scalar(const unsigned char* src, int width, int height, int depth, uns
   });
 }
 
+const FlipKernels flip_scalar = {reverse_pixels_scalar, turn_scalar};
+
+namespace {
+const PathTable<FlipKernels> flip_paths = {&flip_scalar, &flip_sse41, nullptr};
+}  // namespace
+
+void reverse_pixels_on_path(Path path, const unsigned char* src, unsigned char* dst, size_t count,
+                            int depth) {
+  kernel_on_path(flip_paths, &FlipKernels::reverse_pixels, path)(src, dst, count, depth);
+}
+
 void turn_on_path(Path path, const unsigned char* src, int width, int height, int depth,
                   unsigned char* out, bool clockwise, int x0, int x1, int r0, int r1) {
-  implementation_on_path(path, turn_scalar, turn_sse41, nullptr)(src, width, height, depth, out,
-                                                                 clockwise, x0, x1, r0, r1);
+  kernel_on_path(flip_paths, &FlipKernels::turn, path)(src, width, height, depth, out, clockwise,
+                                                       x0, x1, r0, r1);
 }
 
 }  // namespace detail

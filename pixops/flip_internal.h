@@ -1,6 +1,6 @@
 // The pixel movers of the flips and turns: pixel-order reversal (horizontal
-// flips, half turn) and the quarter turns, on the scalar path and with SSE4.1.
-// Every path gives the same bytes.
+// flips, half turn) and the quarter turns, on the scalar path and with SSE4.1
+// (the slots of paths_internal.h). Every path gives the same bytes.
 #ifndef PIXOPS_FLIP_INTERNAL_H
 #define PIXOPS_FLIP_INTERNAL_H
 
@@ -14,7 +14,6 @@ enum class Path;
 // do not overlap.
 void reverse_pixels_scalar(const unsigned char* src, unsigned char* dst, size_t count,
                            int depth);
-void reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t count, int depth);
 void reverse_pixels_on_path(Path path, const unsigned char* src, unsigned char* dst, size_t count,
                             int depth);
 
@@ -25,10 +24,17 @@ void reverse_pixels_on_path(Path path, const unsigned char* src, unsigned char* 
 // (or columns) that write disjoint bytes.
 void turn_scalar(const unsigned char* src, int width, int height, int depth, unsigned char* out,
                  bool clockwise, int x0, int x1, int r0, int r1);
-void turn_sse41(const unsigned char* src, int width, int height, int depth, unsigned char* out,
-                bool clockwise, int x0, int x1, int r0, int r1);
 void turn_on_path(Path path, const unsigned char* src, int width, int height, int depth,
                   unsigned char* out, bool clockwise, int x0, int x1, int r0, int r1);
+
+struct FlipKernels {
+  void (*reverse_pixels)(const unsigned char* src, unsigned char* dst, size_t count, int depth);
+  void (*turn)(const unsigned char* src, int width, int height, int depth, unsigned char* out,
+               bool clockwise, int x0, int x1, int r0, int r1);
+};
+
+extern const FlipKernels flip_scalar;
+extern const FlipKernels flip_sse41;
 
 }  // namespace pixops::detail
 

@@ -156,9 +156,7 @@ void turn_blocks(const Byte* src, int w, int h, Byte* out, int x0, int x1b, int 
   }
 }
 
-}  // namespace
-
-void turn_sse41(const unsigned char* src, int width, int height, int depth, unsigned char* out,
+void turn(const unsigned char* src, int width, int height, int depth, unsigned char* out,
                 bool clockwise, int x0, int x1, int r0, int r1) {
   const int x1b = x0 + (x1 - x0) / 4 * 4;
   const int r1b = r0 + (r1 - r0) / 4 * 4;
@@ -179,7 +177,7 @@ void turn_sse41(const unsigned char* src, int width, int height, int depth, unsi
   turn_scalar(src, width, height, depth, out, clockwise, x0, x1b, r1b, r1);
 }
 
-void reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t count, int depth) {
+void reverse_pixels(const unsigned char* src, unsigned char* dst, size_t count, int depth) {
   size_t done = 0;
   switch (depth) {
     case 1: {
@@ -208,16 +206,13 @@ void reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t c
   reverse_pixels_scalar(src, dst + done * size_t(depth), count - done, depth);
 }
 
+}  // namespace
+
+const FlipKernels flip_sse41 = {reverse_pixels, turn};
+
 #else
 
-void reverse_pixels_sse41(const unsigned char* src, unsigned char* dst, size_t count, int depth) {
-  reverse_pixels_scalar(src, dst, count, depth);
-}
-
-void turn_sse41(const unsigned char* src, int width, int height, int depth, unsigned char* out,
-                bool clockwise, int x0, int x1, int r0, int r1) {
-  turn_scalar(src, width, height, depth, out, clockwise, x0, x1, r0, r1);
-}
+const FlipKernels flip_sse41 = {};
 
 #endif
 

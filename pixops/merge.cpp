@@ -11,7 +11,7 @@
 // Every pixel is blended on its own, so the rows split over the thread pool;
 // the over-merge of RGBA onto RGBA (also a grey+alpha canvas's copy) has a
 // vector path, compared byte for byte with the scalar blend.
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "image_core_internal.h"
 #include "merge_blend_internal.h"
 #include "merge_internal.h"
@@ -214,12 +214,6 @@ void fold_rgba_to_grey_alpha_scalar(const unsigned char* rgba, unsigned char* ou
   }
 }
 
-void fold_rgba_to_grey_alpha_on_path(Path path, const unsigned char* rgba, unsigned char* out,
-                                     size_t count) {
-  implementation_on_path(path, fold_rgba_to_grey_alpha_scalar, fold_rgba_to_grey_alpha_sse41,
-                         nullptr)(rgba, out, count);
-}
-
 void over_rgba_scalar(unsigned char* canvas, const unsigned char* source, size_t count,
                       float opacity) {
   for (size_t i = 0; i < count; ++i) {
@@ -227,10 +221,20 @@ void over_rgba_scalar(unsigned char* canvas, const unsigned char* source, size_t
   }
 }
 
+const MergeKernels merge_scalar = {fold_rgba_to_grey_alpha_scalar, over_rgba_scalar};
+
+namespace {
+const PathTable<MergeKernels> merge_paths = {&merge_scalar, &merge_sse41, &merge_avx2};
+}  // namespace
+
+void fold_rgba_to_grey_alpha_on_path(Path path, const unsigned char* rgba, unsigned char* out,
+                                     size_t count) {
+  kernel_on_path(merge_paths, &MergeKernels::fold_rgba_to_grey_alpha, path)(rgba, out, count);
+}
+
 void over_rgba_on_path(Path path, unsigned char* canvas, const unsigned char* source,
                        size_t count, float opacity) {
-  implementation_on_path(path, over_rgba_scalar, nullptr, over_rgba_avx2)(canvas, source, count,
-                                                                          opacity);
+  kernel_on_path(merge_paths, &MergeKernels::over_rgba, path)(canvas, source, count, opacity);
 }
 
 }  // namespace detail

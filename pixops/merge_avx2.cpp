@@ -28,9 +28,7 @@ inline __m256i to_bytes(__m256 unit) {
   return _mm256_cvttps_epi32(limited);
 }
 
-}  // namespace
-
-void over_rgba_avx2(unsigned char* canvas, const unsigned char* source, size_t count,
+void over_rgba(unsigned char* canvas, const unsigned char* source, size_t count,
                     float opacity) {
   const __m256 one = _mm256_set1_ps(1.0f);
   const __m256 infinity = _mm256_set1_ps(__builtin_inff());
@@ -66,12 +64,13 @@ void over_rgba_avx2(unsigned char* canvas, const unsigned char* source, size_t c
   over_rgba_scalar(canvas + i * 4, source + i * 4, count - i, opacity);
 }
 
+}  // namespace
+
+const MergeKernels merge_avx2 = {nullptr, over_rgba};
+
 #else
 
-void over_rgba_avx2(unsigned char* canvas, const unsigned char* source, size_t count,
-                    float opacity) {
-  over_rgba_scalar(canvas, source, count, opacity);
-}
+const MergeKernels merge_avx2 = {};
 
 #endif
 

@@ -27,9 +27,7 @@ inline __m128i fold_four(__m128i pixels) {
   return _mm_or_si128(grey, _mm_slli_epi32(a, 8));
 }
 
-}  // namespace
-
-void fold_rgba_to_grey_alpha_sse41(const unsigned char* rgba, unsigned char* out, size_t count) {
+void fold_rgba_to_grey_alpha(const unsigned char* rgba, unsigned char* out, size_t count) {
   const bool apart = rgba + count * 4 <= out || out + count * 2 <= rgba;
   const size_t blocks = apart ? count / 16 : 0;
   for (size_t i = 0; i < blocks; ++i) {
@@ -46,11 +44,13 @@ void fold_rgba_to_grey_alpha_sse41(const unsigned char* rgba, unsigned char* out
   fold_rgba_to_grey_alpha_scalar(rgba + done * 4, out + done * 2, count - done);
 }
 
+}  // namespace
+
+const MergeKernels merge_sse41 = {fold_rgba_to_grey_alpha, nullptr};
+
 #else
 
-void fold_rgba_to_grey_alpha_sse41(const unsigned char* rgba, unsigned char* out, size_t count) {
-  fold_rgba_to_grey_alpha_scalar(rgba, out, count);
-}
+const MergeKernels merge_sse41 = {};
 
 #endif
 

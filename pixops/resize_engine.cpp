@@ -9,7 +9,7 @@
 
 #include "pixops/pixops.h"
 
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "image_core_internal.h"
 #include "lanes_internal.h"
 #include "parallel_internal.h"
@@ -188,7 +188,9 @@ using detail::alloc_bytes;
 using detail::alloc_pixels;
 using detail::for_each_band;
 using detail::image_bytes;
+using detail::kernel_on_path;
 using detail::Path;
+using detail::PathTable;
 using detail::pixels;
 using detail::sample_to_byte;
 using detail::valid_depth;
@@ -260,8 +262,8 @@ struct Portable {
   }
 };
 
-const detail::VectorPassSet kScalarPasses = {detail::VectorPasses<Portable>::horizontal,
-                                             detail::VectorPasses<Portable>::vertical};
+const PathTable<detail::ResizeKernels> resize_paths = {&detail::resize_scalar, &detail::resize_sse41,
+                                                      &detail::resize_avx2};
 
 // One output sample as every pass makes it: the double sum of byte * weight
 // in window order, rounded by sample_to_byte; tap k is read at first[k * stride].
@@ -277,6 +279,9 @@ uint8_t window_sample(const ResampleWindow& window, const uint8_t* first, size_t
 // ---- windows of a resize ---------------------------------------------------------
 
 namespace detail {
+
+const ResizeKernels resize_scalar = {VectorPasses<Portable>::horizontal,
+                                     VectorPasses<Portable>::vertical};
 
 bool ResizeWindow::plan(const GenericFilter* filter, unsigned source_width,
                         unsigned source_height, unsigned width, unsigned height, uint32_t x0,
@@ -336,14 +341,14 @@ int grey_channel(const ResizeEngine& engine, unsigned depth) {
 class PathPasses {
  public:
   PathPasses(const ResizeEngine& engine, Path path, unsigned depth)
-      : passes_(*detail::implementation_on_path(path, &kScalarPasses, &detail::kSse41Passes,
-                                                &detail::kAvx2Passes)),
+      : horizontal_(kernel_on_path(resize_paths, &detail::ResizeKernels::horizontal, path)),
+        vertical_(kernel_on_path(resize_paths, &detail::ResizeKernels::vertical, path)),
         depth_(depth),
         grey_(grey_channel(engine, depth)) {}
 
   void horizontal(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                   unsigned source_width, uint8_t* destination, unsigned destination_width) const {
-    passes_.horizontal(weights, source, rows, source_width, depth_, destination, destination_width);
+    horizontal_(weights, source, rows, source_width, depth_, destination, destination_width);
     spread_grey(destination, rows * destination_width);
   }
 
@@ -352,7 +357,7 @@ class PathPasses {
   void vertical(const ResampleWeights& weights, uint32_t begin, uint32_t end,
                 const uint8_t* source, int32_t source_first, unsigned width,
                 uint8_t* destination) const {
-    passes_.vertical(weights, begin, end, source, source_first,
+    vertical_(weights, begin, end, source, source_first,
                      static_cast<size_t>(width) * depth_, destination);
     spread_grey(destination, static_cast<size_t>(end - begin) * width);
   }
@@ -365,7 +370,8 @@ class PathPasses {
     }
   }
 
-  const detail::VectorPassSet& passes_;
+  decltype(detail::ResizeKernels::horizontal) horizontal_;
+  decltype(detail::ResizeKernels::vertical) vertical_;
   unsigned depth_;
   int grey_;
 };

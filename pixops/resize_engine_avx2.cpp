@@ -56,14 +56,12 @@ struct Avx2Passes : Avx2, X86Lanes<Avx2> {};
 
 }  // namespace
 
-const VectorPassSet kAvx2Passes = {VectorPasses<Avx2Passes>::horizontal,
+const ResizeKernels resize_avx2 = {VectorPasses<Avx2Passes>::horizontal,
                                    VectorPasses<Avx2Passes>::vertical};
 
 #else
 
-// Built without the instruction set (not x86): path_supported() says no, so
-// nothing calls these.
-const VectorPassSet kAvx2Passes = {nullptr, nullptr};
+const ResizeKernels resize_avx2 = {};
 
 #endif
 

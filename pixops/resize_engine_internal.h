@@ -162,13 +162,14 @@ bool vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t*
 Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB_Image* source,
                              unsigned width, unsigned height);
 
-// The two helpers below are static: each file gets its own copy, compiled for
-// its own instruction set, rather than one shared copy the linker picks.
+// The two helpers below are in an unnamed namespace: each file gets its own
+// copy, compiled for its own instruction set.
+namespace {
 
 // A weighted sum rounded half up and clamped to a byte. Clamping before the
 // conversion gives the same byte as converting first and keeps the
 // conversion defined for any sum.
-static inline uint8_t sample_to_byte(double sum) {
+inline uint8_t sample_to_byte(double sum) {
   const double v = sum + 0.5;
   if (!(v > 0.0)) return 0;
   if (v >= 255.0) return 255;
@@ -176,16 +177,18 @@ static inline uint8_t sample_to_byte(double sum) {
 }
 
 // Number of weights in window i (0 for an empty window).
-static inline unsigned window_taps(const ResampleWindow& window) {
+inline unsigned window_taps(const ResampleWindow& window) {
   return window.right >= window.left ? static_cast<unsigned>(window.right - window.left + 1) : 0;
 }
+
+}  // namespace
 
 // Vector passes, every channel filtered on its own. The horizontal pass works
 // on `rows` rows of pixels of `depth` bytes. The vertical pass treats each of
 // the row_bytes byte columns alike (channels do not mix vertically) and makes
 // output rows [begin, end) into destination (output row begin first), reading
 // source row r at source + (r - source_first) * row_bytes.
-struct VectorPassSet {
+struct ResizeKernels {
   void (*horizontal)(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                      unsigned source_width, unsigned depth, uint8_t* destination,
                      unsigned destination_width);
@@ -194,9 +197,10 @@ struct VectorPassSet {
                    uint8_t* destination);
 };
 
-// One set per instruction set, each defined in its own file.
-extern const VectorPassSet kSse41Passes;
-extern const VectorPassSet kAvx2Passes;
+// The slots of paths_internal.h.
+extern const ResizeKernels resize_scalar;
+extern const ResizeKernels resize_sse41;
+extern const ResizeKernels resize_avx2;
 
 }  // namespace pixops::detail
 

@@ -61,14 +61,12 @@ struct Sse41Passes : Sse41, X86Lanes<Sse41> {};
 
 }  // namespace
 
-const VectorPassSet kSse41Passes = {VectorPasses<Sse41Passes>::horizontal,
+const ResizeKernels resize_sse41 = {VectorPasses<Sse41Passes>::horizontal,
                                     VectorPasses<Sse41Passes>::vertical};
 
 #else
 
-// Built without the instruction set (not x86): path_supported() says no, so
-// nothing calls these.
-const VectorPassSet kSse41Passes = {nullptr, nullptr};
+const ResizeKernels resize_sse41 = {};
 
 #endif
 

@@ -1,8 +1,9 @@
 // The resampling passes of every path, written once over a 4-double vector
 // type. resize_engine.cpp (the scalar path, in the compiler's portable vector
 // types), resize_engine_sse41.cpp and resize_engine_avx2.cpp instantiate
-// them with their own `Isa`, a type local to that file, so each
-// instantiation is compiled for its own instruction set only.
+// them with their own `Isa`, a type local to that file; the template is in an
+// unnamed namespace as well, so each instantiation is compiled for its own
+// instruction set only.
 //
 // Exactness: every output sample is still the sum, in window order, of
 // byte * weight in double precision, starting from 0 and rounded by the same
@@ -19,10 +20,6 @@
 // four rows is one vector; deinterleave(packed, samples, rows, count), its
 // inverse for bytes: byte r of packed[s] goes to rows[r][s], for the first
 // `count` rows.
-//
-// These files are compiled with wider instruction sets than the rest of the
-// library, so they use no standard-library templates: an inline function
-// instantiated here could be the copy the linker keeps for every caller.
 #ifndef PIXOPS_RESIZE_ENGINE_VECTOR_INTERNAL_H
 #define PIXOPS_RESIZE_ENGINE_VECTOR_INTERNAL_H
 
@@ -32,6 +29,7 @@
 #include <cstring>
 
 namespace pixops::detail {
+namespace {
 
 template <class Isa>
 struct VectorPasses {
@@ -258,6 +256,7 @@ struct VectorPasses {
   }
 };
 
+}  // namespace
 }  // namespace pixops::detail
 
 #endif

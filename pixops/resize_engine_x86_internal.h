@@ -4,7 +4,8 @@
 // (resize_engine_vector_internal.h) from Isa's to_int32(V), 4 sums as 4
 // int32 0..255, and store_quad(__m128i, double*), 16 bytes, four groups of
 // four, to 4 vectors stored in a row. Each file instantiates it with its own
-// Isa, a type local to that file, so nothing here is shared between objects.
+// Isa, a type local to that file, and the template is in an unnamed
+// namespace, so nothing here is shared between objects.
 #ifndef PIXOPS_RESIZE_ENGINE_X86_INTERNAL_H
 #define PIXOPS_RESIZE_ENGINE_X86_INTERNAL_H
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 namespace pixops::detail {
+namespace {
 
 template <class Isa>
 struct X86Lanes {
@@ -68,6 +70,7 @@ struct X86Lanes {
   }
 };
 
+}  // namespace
 }  // namespace pixops::detail
 
 #endif

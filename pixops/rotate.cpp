@@ -9,7 +9,7 @@
 // pixel is sampled on its own, so the frame's rows split over the thread pool.
 #include "rotate_internal.h"
 
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "image_core_internal.h"
 #include "parallel_internal.h"
 #include "portable_math_internal.h"
@@ -112,9 +112,14 @@ void rotate_rows_scalar(const RotationSetup& r, size_t first_row, size_t end_row
   });
 }
 
+const RotateKernels rotate_scalar = {rotate_rows_scalar};
+
+namespace {
+const PathTable<RotateKernels> rotate_paths = {&rotate_scalar, nullptr, &rotate_avx2};
+}  // namespace
+
 void rotate_rows_on_path(Path path, const RotationSetup& r, size_t first_row, size_t end_row) {
-  implementation_on_path(path, rotate_rows_scalar, nullptr, rotate_rows_avx2)(r, first_row,
-                                                                              end_row);
+  kernel_on_path(rotate_paths, &RotateKernels::rotate_rows, path)(r, first_row, end_row);
 }
 
 Fl_RGB_Image* rotate_on_path(Path path, const Fl_RGB_Image* image, float angle) {

@@ -180,9 +180,7 @@ void rotate_rows(const RotationSetup& r, size_t source_bytes, size_t first_row, 
   });
 }
 
-}  // namespace
-
-void rotate_rows_avx2(const RotationSetup& r, size_t first_row, size_t end_row) {
+void rotate_rows_where_addressable(const RotationSetup& r, size_t first_row, size_t end_row) {
   const size_t source_bytes = r.source_width * r.source_height * r.depth;
   const bool addressable = source_bytes >= 8 && source_bytes <= INT32_MAX &&
                            r.width <= INT32_MAX - 8;
@@ -195,11 +193,13 @@ void rotate_rows_avx2(const RotationSetup& r, size_t first_row, size_t end_row) 
   }
 }
 
+}  // namespace
+
+const RotateKernels rotate_avx2 = {rotate_rows_where_addressable};
+
 #else
 
-void rotate_rows_avx2(const RotationSetup& r, size_t first_row, size_t end_row) {
-  rotate_rows_scalar(r, first_row, end_row);
-}
+const RotateKernels rotate_avx2 = {};
 
 #endif
 

@@ -1,8 +1,8 @@
 // The free rotation's sampling on the scalar path and with AVX2, and the
 // pieces both share: the frame setup and the per-pixel bilinear sample, in
 // single precision with the groupings every path must keep. The helpers are
-// static: every file that uses them gets its own copy, built for its own
-// instruction set.
+// in an unnamed namespace: every file that uses them gets its own copy, built
+// for its own instruction set.
 #ifndef PIXOPS_ROTATE_INTERNAL_H
 #define PIXOPS_ROTATE_INTERNAL_H
 
@@ -35,21 +35,23 @@ struct RowStart {
   float kx, ky;
 };
 
+namespace {
+
 // The source position of output column 0 of row i, split so that column j
 // adds (j + (L - cx)) * ca to kx and ((cx - L) - j) * sa to ky.
-static inline RowStart row_start(const RotationSetup& r, size_t i) {
+inline RowStart row_start(const RotationSetup& r, size_t i) {
   const float dy = static_cast<float>(i) + r.top_offset;
   return {dy * r.sa + r.cx, dy * r.ca + r.cy};
 }
 
 // A bilinear interpolation result: v + 0.5 truncated, limited to 0..255.
-static inline unsigned char rounded_sample(float v) {
+inline unsigned char rounded_sample(float v) {
   const int t = static_cast<int>(v);
   return static_cast<unsigned char>(t < 0 ? 0 : (t > 255 ? 255 : t));
 }
 
 // Writes the d channels sampled at (sx, sy), which lies in [0, w-1) x [0, h-1).
-static inline void sample_bilinear(const RotationSetup& r, float sx, float sy, unsigned char* out) {
+inline void sample_bilinear(const RotationSetup& r, float sx, float sy, unsigned char* out) {
   const int x0 = static_cast<int>(sx);
   const int y0 = static_cast<int>(sy);
   const float fx = sx - static_cast<float>(x0);
@@ -70,7 +72,7 @@ static inline void sample_bilinear(const RotationSetup& r, float sx, float sy, u
 // Samples output columns [first, end) of the row that starts at `start`
 // into `out` (the row's pixel `first`); pixels whose position lies outside
 // the sampling area are written 0.
-static inline void sample_span(const RotationSetup& r, const RowStart& start, size_t first, size_t end,
+inline void sample_span(const RotationSetup& r, const RowStart& start, size_t first, size_t end,
                         unsigned char* out) {
   for (size_t j = first; j < end; ++j, out += r.depth) {
     const float sx = (static_cast<float>(j) + r.left_offset) * r.ca + start.kx;
@@ -87,8 +89,8 @@ static inline void sample_span(const RotationSetup& r, const RowStart& start, si
 // reads a compact patch of the source, where whole rows would sweep across
 // most of its pages.
 template <typename Span>
-static inline void for_each_tile_span(const RotationSetup& r, size_t first_row, size_t end_row,
-                                      Span&& span) {
+inline void for_each_tile_span(const RotationSetup& r, size_t first_row, size_t end_row,
+                               Span&& span) {
   constexpr size_t kTile = 64;
   for (size_t top = first_row; top < end_row; top += kTile) {
     const size_t bottom = top + kTile < end_row ? top + kTile : end_row;
@@ -99,11 +101,19 @@ static inline void for_each_tile_span(const RotationSetup& r, size_t first_row, 
   }
 }
 
+}  // namespace
+
 // Samples output rows [first_row, end_row) of the frame (every byte of them).
 // The source has at least 2 x 2 pixels.
 void rotate_rows_scalar(const RotationSetup& r, size_t first_row, size_t end_row);
-void rotate_rows_avx2(const RotationSetup& r, size_t first_row, size_t end_row);
 void rotate_rows_on_path(Path path, const RotationSetup& r, size_t first_row, size_t end_row);
+
+struct RotateKernels {
+  void (*rotate_rows)(const RotationSetup& r, size_t first_row, size_t end_row);
+};
+
+extern const RotateKernels rotate_scalar;
+extern const RotateKernels rotate_avx2;
 
 // rotate() on an explicit path.
 Fl_RGB_Image* rotate_on_path(Path path, const Fl_RGB_Image* image, float angle);

@@ -5,7 +5,7 @@
 // or a null table; in-place variants rewrite the buffer, call uncache() and
 // return true. Each byte is mapped on its own, so the buffer splits over the
 // thread pool.
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "image_core_internal.h"
 #include "parallel_internal.h"
 #include "portable_math_internal.h"
@@ -157,10 +157,15 @@ void map_tones_scalar(const unsigned char* src, unsigned char* dst, size_t bytes
   for (size_t i = words * 8; i < bytes; ++i) dst[i] = mask[i % 8] != 0 ? t[src[i]] : src[i];
 }
 
+const ToneKernels tone_scalar = {map_tones_scalar};
+
+namespace {
+const PathTable<ToneKernels> tone_paths = {&tone_scalar, nullptr, &tone_avx2};
+}  // namespace
+
 void map_tones_on_path(Path path, const unsigned char* src, unsigned char* dst, size_t bytes,
                        int depth, const unsigned char* table) {
-  implementation_on_path(path, map_tones_scalar, nullptr, map_tones_avx2)(src, dst, bytes, depth,
-                                                                          table);
+  kernel_on_path(tone_paths, &ToneKernels::map_tones, path)(src, dst, bytes, depth, table);
 }
 
 }  // namespace detail

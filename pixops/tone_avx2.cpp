@@ -26,9 +26,7 @@ __m256i alpha_marks(int depth) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(marks));
 }
 
-}  // namespace
-
-void map_tones_avx2(const unsigned char* src, unsigned char* dst, size_t bytes, int depth,
+void map_tones(const unsigned char* src, unsigned char* dst, size_t bytes, int depth,
                     const unsigned char* table) {
   if (depth < 1 || depth > 4) {
     map_tones_scalar(src, dst, bytes, depth, table);
@@ -66,12 +64,13 @@ void map_tones_avx2(const unsigned char* src, unsigned char* dst, size_t bytes, 
   map_tones_scalar(src + done, dst + done, bytes - done, depth, table);
 }
 
+}  // namespace
+
+const ToneKernels tone_avx2 = {map_tones};
+
 #else
 
-void map_tones_avx2(const unsigned char* src, unsigned char* dst, size_t bytes, int depth,
-                    const unsigned char* table) {
-  map_tones_scalar(src, dst, bytes, depth, table);
-}
+const ToneKernels tone_avx2 = {};
 
 #endif
 

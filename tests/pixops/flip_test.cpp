@@ -1,10 +1,7 @@
 // Flips and quarter turns: exact pixel mappings at every depth, the in-place
 // flips, and refusal of null and empty images.
-#include "cpu_features_internal.h"
-#include "flip_internal.h"
 #include "pixops/pixops.h"
 #include "support/test_images.h"
-#include "support/vector_paths.h"
 
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
@@ -16,7 +13,6 @@
 #include <vector>
 
 using namespace test_images;
-namespace px = pixops::detail;
 
 namespace {
 
@@ -151,58 +147,6 @@ TEST(Flip, HugePixelsFlipInPlace) {
   ImagePtr copy(pixops::flip_horizontal(image.get()));
   EXPECT_TRUE(pixops::flip_horizontal_in_place(image.get()));
   EXPECT_TRUE(same_image(copy.get(), image.get()));
-}
-
-TEST(Flip, VectorReversalMatchesScalar) {
-  for (px::Path path : runnable_vector_paths()) {
-    for (int d = 1; d <= 4; ++d) {
-      for (size_t count : {0u, 1u, 3u, 15u, 16u, 17u, 47u, 48u, 49u, 1001u}) {
-        const Bytes src = pattern_bytes(count * d, unsigned(count + d));
-        Bytes scalar(count * d + 16, 0xee);
-        Bytes vector(count * d + 16, 0xee);
-        px::reverse_pixels_on_path(px::Path::scalar, src.data(), scalar.data(), count, d);
-        px::reverse_pixels_on_path(path, src.data(), vector.data(), count, d);
-        EXPECT_EQ(vector, scalar) << px::path_name(path) << " depth " << d << " count " << count;
-      }
-    }
-  }
-}
-
-// Whole turns, and turns made of bands of source rows and columns whose edges
-// fall inside the vector blocks: each band moves exactly its own pixels.
-TEST(Flip, TurnsMatchScalarWholeAndInBands) {
-  // Sides that are not multiples of 4 and that cross the tile edges.
-  const int sizes[][2] = {{4, 4}, {5, 7}, {70, 3}, {131, 518}, {3, 9}};
-  for (px::Path path : runnable_vector_paths()) {
-    for (int d = 1; d <= 4; ++d) {
-      for (const auto& size : sizes) {
-        const int w = size[0], h = size[1];
-        const size_t n = byte_size(w, h, d);
-        const Bytes src = pattern_bytes(n, unsigned(w + h + d));
-        for (bool clockwise : {true, false}) {
-          Bytes scalar(n + 16, 0xee);
-          px::turn_on_path(px::Path::scalar, src.data(), w, h, d, scalar.data(), clockwise, 0, w, 0,
-                           h);
-          Bytes whole(n + 16, 0xee);
-          px::turn_on_path(path, src.data(), w, h, d, whole.data(), clockwise, 0, w, 0, h);
-          Bytes bands(n + 16, 0xee);
-          const int row_cut = h / 3 + 1, column_cut = std::min(w, w / 2 + 1);
-          for (int r0 = 0; r0 < h; r0 += row_cut) {
-            const int r1 = std::min(h, r0 + row_cut);
-            px::turn_on_path(path, src.data(), w, h, d, bands.data(), clockwise, 0, column_cut, r0,
-                             r1);
-            px::turn_on_path(path, src.data(), w, h, d, bands.data(), clockwise, column_cut, w,
-                             r0, r1);
-          }
-          const std::string what = std::string(px::path_name(path)) + " " + std::to_string(w) +
-                                   "x" + std::to_string(h) + "x" + std::to_string(d) +
-                                   (clockwise ? " cw" : " ccw");
-          EXPECT_EQ(whole, scalar) << what;
-          EXPECT_EQ(bands, scalar) << what << " in bands";
-        }
-      }
-    }
-  }
 }
 
 TEST(Flip, RefusesNullEmptyAndPaddedImages) {

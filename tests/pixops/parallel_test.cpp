@@ -10,7 +10,7 @@
 // lowered so that even these small images are cut into bands of a few rows,
 // which puts band edges everywhere a filter window, a turned row or a merge
 // offset can reach.
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "parallel_internal.h"
 #include "resize_engine_internal.h"
 

@@ -4,7 +4,7 @@
 // outside a pass's destination.
 #include "resize_engine_internal.h"
 
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 
 #include "support/test_images.h"
 #include "support/vector_paths.h"

@@ -4,12 +4,12 @@
 //   for (Path path : runnable_vector_paths()) { ... on `path` == on Path::scalar ... }
 //
 // Every path this CPU can run is in the list, whatever PIXOPS_SCALAR says.
-// Paths it cannot run are left out; VectorPaths.ThisCpuRunsEveryVectorPath
+// Paths it cannot run are left out; Paths.ThisCpuRunsEveryVectorPath
 // names them as a skipped test, so the run shows what it did not compare.
 #ifndef TESTS_SUPPORT_VECTOR_PATHS_H
 #define TESTS_SUPPORT_VECTOR_PATHS_H
 
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 
 #include <vector>
 

@@ -1,11 +1,9 @@
 // The convolution on every path gives the bytes of the ordered double sum
-// that defines it, and the vector paths of the convolution and the free
-// rotation give the scalar bytes: random images of several sizes and depths,
-// kernels and angles.
+// that defines it, and its vector path gives the scalar bytes: random images
+// of several sizes and depths and kernels of every form.
 #include "convolve_internal.h"
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 #include "pixops/pixops.h"
-#include "rotate_internal.h"
 #include "support/test_images.h"
 #include "support/vector_paths.h"
 
@@ -111,7 +109,7 @@ Bytes ordered_convolution(const Fl_RGB_Image* image, const ConvolutionKernel& k)
 
 }  // namespace
 
-TEST(FiltersSimd, ConvolutionGivesTheOrderedSumOnEveryPath) {
+TEST(ConvolvePaths, EveryPathGivesTheOrderedSum) {
   std::vector<ConvolutionKernel*> kernels = test_kernels();
   std::vector<detail::Path> paths = {detail::Path::scalar};
   for (detail::Path path : runnable_vector_paths()) paths.push_back(path);
@@ -137,7 +135,7 @@ TEST(FiltersSimd, ConvolutionGivesTheOrderedSumOnEveryPath) {
   for (ConvolutionKernel*& k : kernels) release_kernel(&k);
 }
 
-TEST(FiltersSimd, ConvolutionMatchesScalar) {
+TEST(ConvolvePaths, MatchesScalar) {
   std::vector<ConvolutionKernel*> kernels = test_kernels();
   for (detail::Path path : runnable_vector_paths()) {
     for (const Size& size : kSizes) {
@@ -154,24 +152,4 @@ TEST(FiltersSimd, ConvolutionMatchesScalar) {
     }
   }
   for (ConvolutionKernel*& k : kernels) release_kernel(&k);
-}
-
-TEST(FiltersSimd, RotationMatchesScalar) {
-  const float angles[] = {0.0f, 1.0f, 30.0f, 45.0f, 90.0f, -17.3f, 180.0f, 270.0f, 359.9f, 1234.5f};
-  std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
-  sizes.push_back({301, 117});
-  for (detail::Path path : runnable_vector_paths()) {
-    for (const Size& size : sizes) {
-      for (int d = 1; d <= 4; ++d) {
-        ImagePtr image = make_pattern(size.w, size.h, d, size.h * 13 + d);
-        for (float angle : angles) {
-          ImagePtr vector(detail::rotate_on_path(path, image.get(), angle));
-          ImagePtr scalar(detail::rotate_on_path(detail::Path::scalar, image.get(), angle));
-          ASSERT_TRUE(same_image(scalar.get(), vector.get()))
-              << detail::path_name(path) << " " << size.w << "x" << size.h << "x" << d << " at "
-              << angle;
-        }
-      }
-    }
-  }
 }

@@ -1,5 +1,5 @@
 // CPU detection for the vector paths, cached after the first query.
-#include "cpu_features_internal.h"
+#include "paths_internal.h"
 
 #include <cstdlib>
 #include <cstring>
