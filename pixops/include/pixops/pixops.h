@@ -12,12 +12,15 @@
 //   owns its buffer (alloc_array = 1); the caller deletes it. Null on failure.
 // - An `_in_place` operation rewrites the image's own buffer, calls uncache()
 //   and returns true; false on failure (the image is then left alone).
-// - Unusable images are refused before anything is allocated, unless a function
-//   says otherwise: null images, images of width or height 0 (or below), a
-//   depth below 1, images without a pixel buffer, images with padded rows
-//   (ld() other than 0 or w * d) and, with FLTK 1.4, images whose drawing size
-//   differs from their pixel size (data_w() x data_h()). Functions that accept
-//   empty images still refuse the rest.
+// - Refusals: every operation refuses unusable images before anything is
+//   allocated: null images, images of width or height 0 (or below), a depth
+//   below 1, images without a pixel buffer, images with padded rows (ld()
+//   other than 0 or w * d) and, with FLTK 1.4, images whose drawing size
+//   differs from their pixel size (data_w() x data_h()). A function that
+//   accepts empty images says so and still refuses the rest. Null pointer
+//   arguments are refused too, unless a function says what a null one means.
+//   A refusal gives the failure result (null, false or 0); a function without
+//   one does nothing. Each function below lists only its own refusals.
 // - Buffer sizes are computed in size_t with overflow checks: a request whose
 //   byte count does not fit is refused (null/false) instead of wrapping.
 // - Memory that cannot be allocated gives the failure result (null, false or
@@ -112,17 +115,16 @@ Fl_RGB_Image* capture_widget_blurred(Fl_Widget* widget, unsigned factor);
 
 // Decodes BMP data held in memory into a new depth-3 (or, for 32-bit data and
 // icon masks, depth-4) image, the caller's. The data are untrusted: nothing
-// beyond `size` is read. Null for a null pointer, 32 bytes or fewer, no "BM"
-// signature, a cut Windows header, a zero or negative width, a zero height, a
-// bit depth other than 1, 4, 8, 16, 24 or 32, and more than 2^28 pixels. Data
-// that end early give the image decoded so far: the missing pixels are 0 (in
-// RLE images, palette entry 0).
+// beyond `size` is read. Null for 32 bytes or fewer, no "BM" signature, a cut
+// Windows header, a zero or negative width, a zero height, a bit depth other
+// than 1, 4, 8, 16, 24 or 32, and more than 2^28 pixels. Data that end early
+// give the image decoded so far: the missing pixels are 0 (in RLE images,
+// palette entry 0).
 Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size);
 
 // ---- Flips and quarter turns (pixops/flip.cpp) --------------------------------------
 
-// Each returns a new image (the caller's) or, in place, true; null or false for
-// an unusable image.
+// Each returns a new image (the caller's) or, in place, true.
 
 // The top-to-bottom mirror: row y becomes row h - 1 - y.
 Fl_RGB_Image* flip_vertical(const Fl_RGB_Image* image);
@@ -143,26 +145,25 @@ Fl_RGB_Image* rotate_270(const Fl_RGB_Image* image);
 
 // Turns the image clockwise by `angle` degrees about its centre with bilinear
 // sampling, into a new image (the caller's) whose frame holds the whole turned
-// picture (uncovered pixels 0); an empty image gives an all-0 frame. Null for
-// an unusable image other than an empty one, a non-finite angle or a frame too
-// large to hold.
+// picture (uncovered pixels 0). Accepts empty images: they give an all-0
+// frame. Null for a non-finite angle or a frame too large to hold.
 Fl_RGB_Image* rotate(const Fl_RGB_Image* image, float angle);
 
 // ---- Crop (pixops/crop.cpp) ---------------------------------------------------------
 
-// Copies the rectangle (x, y, width, height) into a new image, the caller's;
-// empty rectangles inside the image give an empty image. Null for a null image
-// or a rectangle that does not fit.
+// Copies the rectangle (x, y, width, height) into a new image, the caller's.
+// An empty rectangle inside the image gives an empty image; it reads no
+// pixels, so the image may be empty or have no pixel buffer then. Null for a
+// rectangle that does not fit.
 Fl_RGB_Image* crop(const Fl_RGB_Image* image, uint32_t x, uint32_t y, uint32_t width,
                    uint32_t height);
 
 // ---- Tone curves (pixops/tone.cpp) --------------------------------------------------
 
 // Each maps every colour byte v through a curve (alpha is kept) into a new
-// image (the caller's) or, in place, into the image itself and returns true;
-// null or false for an unusable image.
+// image (the caller's) or, in place, into the image itself and returns true.
 
-// v becomes table[v]; `table` holds 256 entries. A null table is refused too.
+// v becomes table[v]; `table` holds 256 entries.
 Fl_RGB_Image* apply_lut(const Fl_RGB_Image* image, const unsigned char* table);
 bool apply_lut_in_place(Fl_RGB_Image* image, const unsigned char* table);
 // 255 * (v / 255)^(1 / gamma), halves rounded up.
@@ -191,22 +192,22 @@ struct ConvolutionKernel {
   float* matrix;
 };
 
-// Fills an empty record with a copy of width * height weights. Does nothing
-// for a null kernel or weights; refuses (leaves the record alone) a size of 0
-// or a product above 255, which the record cannot hold, and when memory for
-// the matrix runs out.
+// Fills an empty record with a copy of width * height weights. Refuses
+// (leaves the record alone) a size of 0 or a product above 255, which the
+// record cannot hold.
 void init_kernel(ConvolutionKernel* kernel, unsigned width, unsigned height, float factor,
                  float bias, const float* weights);
 // A new record (release it with release_kernel) holding the preset "blur",
-// "blurmore", "sharpen" or "sharpenmore"; any other name gives an all-zero
-// record, which the filters refuse. Null only when memory runs out.
+// "blurmore", "sharpen" or "sharpenmore"; any other name, or a null one,
+// gives an all-zero record, which the filters refuse. Null only when memory
+// runs out.
 ConvolutionKernel* kernel_preset(const char* name);
 // Deletes a record made with new and its matrix, and sets *kernel to null;
 // does nothing when kernel or *kernel is null.
 void release_kernel(ConvolutionKernel** kernel);
 // Filters every colour channel with wrap-around edges (the image is a torus)
-// into a new image, the caller's. Null for an unusable image or a null or
-// empty kernel; kernels whose count is not width * height are refused alike.
+// into a new image, the caller's. Null for an empty kernel or one whose count
+// is not width * height.
 Fl_RGB_Image* convolve(const Fl_RGB_Image* image, const ConvolutionKernel* kernel);
 // The same in the image's own buffer, column by column: taps on pixels already
 // visited read their new values. False for what convolve refuses. Does not
@@ -217,13 +218,13 @@ bool convolve_in_place(Fl_RGB_Image* image, const ConvolutionKernel* kernel);
 
 // Builds a w x h x d buffer (new[], owned by the caller) whose colour bytes hold
 // the rounded mean of the n x n window around each pixel at least n/2 from
-// every edge (alpha copied); the bytes nearer an edge are 0. False for a null
-// source or out, n < 2 or 2n above the smaller side.
+// every edge (alpha copied); the bytes nearer an edge are 0. False for n < 2,
+// 2n above the smaller side or a w x h x d that does not fit.
 bool build_neighbourhood(unsigned char** out, const unsigned char* source, unsigned width,
                          unsigned height, unsigned depth, unsigned n);
 // v = |src + strength/8 * (mean5 - mean9)|, a difference-of-boxes sharpen,
 // applied inside a margin (at least 4) along every edge, into a new image (the
-// caller's). Null for an unusable image, one below 18 x 18 or a margin below 4.
+// caller's). Null for an image below 18 x 18 or a margin below 4.
 Fl_RGB_Image* neighbourhood_difference(const Fl_RGB_Image* image, unsigned strength,
                                        unsigned margin);
 // The same in the image's own buffer; false for what the copy refuses and for
@@ -234,22 +235,25 @@ bool neighbourhood_difference_in_place(Fl_RGB_Image* image, unsigned strength, i
 
 // A w*h alpha map (new[], owned by the caller) from an RGB image (mean of the
 // colours) or an RGBA image (its alpha), scaled by factor (clamped to 0..1,
-// NaN as 0). Returns the length, or 0 (out untouched) for a refused image.
+// NaN as 0). Returns the length, or 0 (out untouched) for a grey image (depth
+// 1 or 2) or one of more than 2^32 - 1 pixels.
 uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, float factor);
 // A width*height map filled with 0 (level 0) or 255 (any other level); 0 (out
 // untouched, nothing allocated) for a zero size or when width*height does not
 // fit in 32 bits.
 uint32_t make_alpha_map(unsigned char** out, uint32_t width, uint32_t height, uint8_t level);
 // A new RGBA image (the caller's) whose alpha is the source's (255 for RGB)
-// scaled by factor. Null for a null image or a depth other than 3 or 4.
+// scaled by factor. Accepts empty images. Null for a depth other than 3 or 4.
 Fl_RGB_Image* apply_alpha_factor(const Fl_RGB_Image* image, float factor);
 // A new RGBA image (the caller's) whose alpha comes from the map when its
-// length is w*h. Null for a null image or a depth other than 3 or 4.
+// length is w*h; a null map, or one of another length, leaves the source's
+// alpha (255 for RGB). Accepts empty images. Null for a depth other than 3 or
+// 4.
 Fl_RGB_Image* apply_alpha_map(const Fl_RGB_Image* image, const unsigned char* map,
                               uint32_t length);
 // Scales the alpha (RGBA) or the colours (RGB) by factor in the image's own
-// buffer. False for a null image or a depth other than 3 or 4. Does not call
-// uncache().
+// buffer. Accepts empty images. False for a depth other than 3 or 4. Does not
+// call uncache().
 bool apply_alpha_factor_in_place(Fl_RGB_Image* image, float factor);
 
 // ---- Merging (pixops/merge.cpp) -----------------------------------------------------
@@ -268,14 +272,14 @@ struct MergeOptions {
 
 // Expands a grey (1) or grey+alpha (2) buffer into a new RGB (3) or RGBA (4)
 // buffer (new[], owned by the caller). Depth 1 to 4 stores alpha 255. False
-// (out untouched) for null pointers, a zero size or other depths.
+// (out untouched) for a zero size or other depths.
 bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned target_depth,
                   const unsigned char* source, unsigned source_depth);
 // Lays `source` over a raw buffer at (x, y) with straight alpha and opacity
-// (limited to 0..1, NaN as 1). False for null arguments, a depth outside
-// 1..4, an empty grey buffer/source or a source an image operation would
-// refuse (an empty colour source is accepted and covers nothing). Only the
-// covered rectangle is visited (grey buffers are expanded only there).
+// (limited to 0..1, NaN as 1). An empty colour source is accepted and covers
+// nothing. False for a depth of the buffer or the source outside 1..4, an
+// empty grey buffer or an empty grey source. Only the covered rectangle is
+// visited (grey buffers are expanded only there).
 // The buffer and the source's pixels may overlap (two images over one block
 // of memory): the source is then read as it was before the call, as if it
 // were a copy, so the bytes are the same at every thread count.
@@ -288,20 +292,20 @@ bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned heigh
                            float factor);
 // A new RGBA image: `second` over `first` over transparent black. Options may
 // be null (both at (0, 0), opacity 1, the first image's size). The caller owns
-// the result; null, before anything is allocated, for a null image, a first
-// image an image operation would refuse (no pixels, a depth outside 1..4,
-// padded rows, an FLTK 1.4 image scaled for drawing; an empty one gives an
-// empty result) or when an expanded size comes out 0 or less.
+// the result. An empty first image is accepted (it gives an empty result
+// unless the options expand it); a second image merge_over_buffer refuses
+// adds nothing. Null for a first image of a depth outside 1..4 or when an
+// expanded size comes out 0 or less.
 Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
                     const MergeOptions* options);
-// merge_over_buffer on the target's own buffer, then uncache(); false (no
-// uncache()) for a null or malformed target (negative sizes included) or when
-// the blend refuses its input.
+// merge_over_buffer on the target's own buffer, then uncache(). Accepts an
+// empty target with a pixel buffer; false (no uncache()) for what
+// merge_over_buffer refuses.
 bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
                     float opacity);
 // A new RGBA image (the caller's): `base`, then `source` subtract-merged at
-// (x, y). Null for a null source and for the base images merge refuses as its
-// first image.
+// (x, y). The base is taken as merge takes its first image and the source as
+// merge takes its second.
 Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
                              float factor);
 // merge_subtract_buffer on the target's own buffer, then uncache(); false (no
@@ -311,8 +315,8 @@ bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, i
 
 // ---- Lines (pixops/draw_line.cpp) and rectangles (pixops/rectangles.cpp) ------------
 // All drawing blends the colour (0xRRGGBBAA, AA = opacity) into the image's own
-// buffer, clips per pixel and does not call uncache(). An unusable image or an
-// opacity of 0 draws nothing. Lines walk only the part of their path that
+// buffer, clips per pixel and does not call uncache(). A depth outside 1..4 or
+// an opacity of 0 draws nothing. Lines walk only the part of their path that
 // lies on the image, with the pixels the whole walk would give there.
 
 // A one-pixel line from (x0, y0) to (x1, y1), both ends included.
@@ -338,13 +342,12 @@ struct Point {
 };
 
 // Fills the closed polygon with crisp edges (even-odd rule) and calls
-// uncache(). Fewer than 3 points or a null image or point list draw nothing.
+// uncache(). Fewer than 3 points or a depth outside 1..4 draw nothing.
 void fill_polygon(Fl_RGB_Image* image, const Point* points, unsigned count, unsigned colour);
 // Fills it supersampled by 1.8 and scaled down, for smooth edges. Depths 3 and
-// 4 only; anything fill_polygon refuses draws nothing here too, and so do
-// images with negative sizes and points whose supersampled frame would be
-// wider or taller than INT_MAX. Only the part of the canvas that lands on the
-// image is rendered.
+// 4 only; fewer than 3 points, or points whose supersampled frame would be
+// wider or taller than INT_MAX, draw nothing. Only the part of the canvas
+// that lands on the image is rendered.
 // The result lands about one pixel left of and above the crisp fill; points
 // with negative coordinates land as the same polygon moved into non-negative
 // coordinates would.
@@ -357,13 +360,15 @@ void fill_polygon_smooth(Fl_RGB_Image* image, const Point* points, unsigned coun
 enum ResampleFilter : unsigned { box = 0, bilinear = 1, bicubic = 2, lanczos3 = 3, bspline = 4 };
 
 // A new width x height image (the caller's) resampled with the given kernel; a
-// copy at the image's own size. Null for a zero size, an unusable image, a
-// filter value above 4 or a result that cannot be allocated.
+// copy at the image's own size. Null for a filter value above 4 and what
+// ResizeEngine::resize refuses (a zero size and a depth outside 1..4 among
+// them).
 Fl_RGB_Image* rescale(const Fl_RGB_Image* image, unsigned width, unsigned height,
                       unsigned filter);
 // Blurs by shrinking by `factor` (bilinear; 0 counts as 1, a side shorter than
 // the factor becomes 10) and enlarging back (B-spline) into a new image of the
-// same size, the caller's. Null for an unusable image.
+// same size, the caller's. Null for what ResizeEngine::resize refuses (a
+// depth outside 1..4 among them).
 Fl_RGB_Image* resample_blur(const Fl_RGB_Image* image, unsigned factor);
 // The same written into the image's own buffer; false (image untouched) where
 // resample_blur gives null.
