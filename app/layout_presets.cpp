@@ -2,7 +2,8 @@
 // top-left corner: the function row at y 0, the digit row at 1.5, one unit
 // per row below it. The presets other than spec are made of blocks placed as
 // on a full-size board with a 15-unit main block (navigation keys from 15.5,
-// keypad from 19); a 60 % board moves its rows up to the top.
+// keypad from 19); a 60 % board moves its rows up to the top. Spec shares two
+// of the main block's rows.
 #include "layout_presets.h"
 
 #include <iterator>
@@ -15,8 +16,12 @@ constexpr KeyRole red = KeyRole::red;
 
 // The 106-key picture the tester has always shown: a full-size board with
 // Help and keypad "=" in the keypad's top row, a one-row Enter and a long
-// left Shift. Help and keypad "=" come last, after the indicator panel.
-const LayoutRow kSpec[] = {
+// left Shift. Help and keypad "=" come last, after the indicator panel. Its
+// ` to = and its Z to / are the standard blocks' (kDigitRow, kShiftRow); the
+// rest is its own, in three runs around them.
+
+// Escape, F1 to F12, Print Screen, Scroll Lock and Pause.
+const LayoutRow kSpecTop[] = {
     {"KEY_ESC", "ESC", 0, 0, 1, 1, red, 14},
     {"KEY_F1", "F1", 1.75, 0, 1, 1, grey, 14},
     {"KEY_F2", "F2", 2.75, 0, 1, 1, grey, 14},
@@ -33,19 +38,10 @@ const LayoutRow kSpec[] = {
     {"KEY_SYSRQ", "PrtSc", 15.25, 0, 1, 1, blue, 10},
     {"KEY_SCROLLLOCK", "ScrLk", 16.25, 0, 1, 1, blue, 10},
     {"KEY_PAUSE", "Pause", 17.25, 0, 1, 1, blue, 10},
-    {"KEY_GRAVE", "`", 0, 1.5, 1, 1, grey, 14},
-    {"KEY_1", "1", 1, 1.5, 1, 1, grey, 14},
-    {"KEY_2", "2", 2, 1.5, 1, 1, grey, 14},
-    {"KEY_3", "3", 3, 1.5, 1, 1, grey, 14},
-    {"KEY_4", "4", 4, 1.5, 1, 1, grey, 14},
-    {"KEY_5", "5", 5, 1.5, 1, 1, grey, 14},
-    {"KEY_6", "6", 6, 1.5, 1, 1, grey, 14},
-    {"KEY_7", "7", 7, 1.5, 1, 1, grey, 14},
-    {"KEY_8", "8", 8, 1.5, 1, 1, grey, 14},
-    {"KEY_9", "9", 9, 1.5, 1, 1, grey, 14},
-    {"KEY_0", "0", 10, 1.5, 1, 1, grey, 14},
-    {"KEY_MINUS", "-", 11, 1.5, 1, 1, grey, 14},
-    {"KEY_EQUAL", "=", 12, 1.5, 1, 1, grey, 14},
+};
+
+// Backspace to left Shift, each row with its navigation and keypad keys.
+const LayoutRow kSpecMiddle[] = {
     {"KEY_BACKSPACE", "@4-->", 13, 1.5, 1.75, 1, red, 20},
     {"KEY_INSERT", "Ins", 15.25, 1.5, 1, 1, blue, 10},
     {"KEY_HOME", "Home", 16.25, 1.5, 1, 1, blue, 10},
@@ -92,16 +88,10 @@ const LayoutRow kSpec[] = {
     {"KEY_KP5", "5", 19.75, 3.5, 1, 1, grey, 14},
     {"KEY_KP6", "6", 20.75, 3.5, 1, 1, grey, 14},
     {"KEY_LEFTSHIFT", "Shift", 0, 4.5, 2.25, 1, blue, 10},
-    {"KEY_Z", "Z", 2.25, 4.5, 1, 1, grey, 14},
-    {"KEY_X", "X", 3.25, 4.5, 1, 1, grey, 14},
-    {"KEY_C", "C", 4.25, 4.5, 1, 1, grey, 14},
-    {"KEY_V", "V", 5.25, 4.5, 1, 1, grey, 14},
-    {"KEY_B", "B", 6.25, 4.5, 1, 1, grey, 14},
-    {"KEY_N", "N", 7.25, 4.5, 1, 1, grey, 14},
-    {"KEY_M", "M", 8.25, 4.5, 1, 1, grey, 14},
-    {"KEY_COMMA", ",", 9.25, 4.5, 1, 1, grey, 14},
-    {"KEY_DOT", ".", 10.25, 4.5, 1, 1, grey, 14},
-    {"KEY_SLASH", "/", 11.25, 4.5, 1, 1, grey, 14},
+};
+
+// Right Shift to the end: the last two rows, then Help and keypad "=".
+const LayoutRow kSpecBottom[] = {
     {"KEY_RIGHTSHIFT", "Shift", 12.25, 4.5, 2.5, 1, blue, 10},
     {"KEY_UP", "@8->", 16.25, 4.5, 1, 1, grey, 14},
     {"KEY_KP1", "1", 18.75, 4.5, 1, 1, grey, 14},
@@ -307,7 +297,9 @@ constexpr PresetPart slice(const LayoutRow (&rows)[N], size_t first, size_t coun
 
 constexpr double kUp = -1.5;  // a 60 % board's rows, moved to the top
 
-const PresetPart kSpecParts[] = {whole(kSpec)};
+const PresetPart kSpecParts[] = {
+    whole(kSpecTop), slice(kDigitRow, 0, 13), whole(kSpecMiddle), whole(kShiftRow), whole(kSpecBottom),
+};
 
 const PresetPart kAnsi104[] = {
     whole(kFunctionRow), whole(kDigitRow),   whole(kTabRow),   whole(kCapsRow), whole(kShiftRow),
