@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +16,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,30 +23,13 @@ namespace {
 
 class SessionFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tastomat-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& name : names()) unlink((dir_ + "/" + name).c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
 
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void write(const std::string& name, const std::string& text) const { std::ofstream(path(name)) << text; }
-
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void write(const std::string& name, const std::string& text) const { std::ofstream(dir_.path(name)) << text; }
 
   std::vector<std::string> names() const {
     std::vector<std::string> found;
-    DIR* folder = opendir(dir_.c_str());
+    DIR* folder = opendir(dir_.str().c_str());
     if (folder == nullptr) return found;
     while (const dirent* entry = readdir(folder))
       if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") found.push_back(entry->d_name);
@@ -53,82 +37,83 @@ class SessionFilesTest : public ::testing::Test {
     return found;
   }
 
-  std::string dir_;
+  scratch::Dir dir_{"tastomat-files"};
 };
 
 TEST_F(SessionFilesTest, OneFileByAnotherNameIsRefusedAndTheLogKept) {
   write("F", "earlier log\n");
-  ASSERT_EQ(symlink("F", path("L").c_str()), 0);
-  ASSERT_EQ(link(path("F").c_str(), path("H").c_str()), 0);
-  ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
-  const std::string log = path("F");
+  ASSERT_EQ(symlink("F", dir_.path("L").c_str()), 0);
+  ASSERT_EQ(link(dir_.path("F").c_str(), dir_.path("H").c_str()), 0);
+  ASSERT_EQ(mkdir(dir_.path("sub").c_str(), 0755), 0);
+  const std::string log = dir_.path("F");
   for (const std::string& report :
-       {dir_ + "/./F", dir_ + "//F", path("L"), path("H"), path("sub") + "/../F", std::string(log)}) {
+       {dir_.str() + "/./F", dir_.str() + "//F", dir_.path("L"), dir_.path("H"), dir_.path("sub") + "/../F",
+        std::string(log)}) {
     SCOPED_TRACE(report);
     SessionFiles files;
     std::string error;
     EXPECT_EQ(files.open(log, report, &error), 2);
     EXPECT_NE(error.find("same file"), std::string::npos) << error;
-    EXPECT_EQ(read("F"), "earlier log\n");
+    EXPECT_EQ(dir_.read("F"), "earlier log\n");
   }
-  rmdir(path("sub").c_str());
+  rmdir(dir_.path("sub").c_str());
 }
 
 TEST_F(SessionFilesTest, ALogFileTheOpeningMadeIsComparedToo) {
   SessionFiles files;
   std::string error;
-  EXPECT_EQ(files.open(path("new"), dir_ + "/./new", &error), 2);
+  EXPECT_EQ(files.open(dir_.path("new"), dir_.str() + "/./new", &error), 2);
   EXPECT_TRUE(names().empty()) << "the log made for the check stays behind";
 }
 
 TEST_F(SessionFilesTest, TheReportIsUntouchedUntilItIsWrittenWholeInItsPlace) {
   write("report.json", "earlier report\n");
-  ASSERT_EQ(chmod(path("report.json").c_str(), 0640), 0);
+  ASSERT_EQ(chmod(dir_.path("report.json").c_str(), 0640), 0);
   SessionFiles files;
   std::string error;
-  ASSERT_EQ(files.open("", path("report.json"), &error), 0) << error;
-  EXPECT_EQ(read("report.json"), "earlier report\n");
+  ASSERT_EQ(files.open("", dir_.path("report.json"), &error), 0) << error;
+  EXPECT_EQ(dir_.read("report.json"), "earlier report\n");
   EXPECT_EQ(names(), std::vector<std::string>{"report.json"}) << "a file besides the report at start";
   ASSERT_TRUE(files.finish("{\"new\": 1}\n", &error)) << error;
-  EXPECT_EQ(read("report.json"), "{\"new\": 1}\n");
+  EXPECT_EQ(dir_.read("report.json"), "{\"new\": 1}\n");
   EXPECT_EQ(names(), std::vector<std::string>{"report.json"}) << "the temporary file stays behind";
   struct stat status;
-  ASSERT_EQ(stat(path("report.json").c_str(), &status), 0);
+  ASSERT_EQ(stat(dir_.path("report.json").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
 TEST_F(SessionFilesTest, AReportThroughALinkReplacesTheLinkedFile) {
   write("target.json", "earlier\n");
-  ASSERT_EQ(symlink("target.json", path("link.json").c_str()), 0);
+  ASSERT_EQ(symlink("target.json", dir_.path("link.json").c_str()), 0);
   SessionFiles files;
   std::string error;
-  ASSERT_EQ(files.open("", path("link.json"), &error), 0) << error;
+  ASSERT_EQ(files.open("", dir_.path("link.json"), &error), 0) << error;
   ASSERT_TRUE(files.finish("now\n", &error)) << error;
-  EXPECT_EQ(read("target.json"), "now\n");
+  EXPECT_EQ(dir_.read("target.json"), "now\n");
   char target[64] = "";
-  ASSERT_GT(readlink(path("link.json").c_str(), target, sizeof target - 1), 0);
+  ASSERT_GT(readlink(dir_.path("link.json").c_str(), target, sizeof target - 1), 0);
   EXPECT_STREQ(target, "target.json");
 }
 
 TEST_F(SessionFilesTest, UnwritableFilesAreRefusedAtStartWithTheirReason) {
   SessionFiles log_files, report_files;
   std::string error;
-  EXPECT_EQ(log_files.open(path("no/such/log"), "", &error), 1);
-  EXPECT_EQ(error, "tastomat: cannot write '" + path("no/such/log") + "': No such file or directory");
-  EXPECT_EQ(report_files.open("", path("no/r.json"), &error), 1);
-  EXPECT_EQ(error, "tastomat: cannot write '" + path("no/r.json") + "': No such file or directory");
+  EXPECT_EQ(log_files.open(dir_.path("no/such/log"), "", &error), 1);
+  EXPECT_EQ(error, "tastomat: cannot write '" + dir_.path("no/such/log") + "': No such file or directory");
+  EXPECT_EQ(report_files.open("", dir_.path("no/r.json"), &error), 1);
+  EXPECT_EQ(error, "tastomat: cannot write '" + dir_.path("no/r.json") + "': No such file or directory");
 }
 
 TEST_F(SessionFilesTest, EachLogLineIsInTheFileAtOnce) {
   SessionFiles files;
   std::string error;
-  ASSERT_EQ(files.open(path("log"), path("report"), &error), 0) << error;
+  ASSERT_EQ(files.open(dir_.path("log"), dir_.path("report"), &error), 0) << error;
   files.log("{\"n\":1}");
-  EXPECT_EQ(read("log"), "{\"n\":1}\n");
+  EXPECT_EQ(dir_.read("log"), "{\"n\":1}\n");
   files.log("{\"n\":2}");
-  EXPECT_EQ(read("log"), "{\"n\":1}\n{\"n\":2}\n");
+  EXPECT_EQ(dir_.read("log"), "{\"n\":1}\n{\"n\":2}\n");
   ASSERT_TRUE(files.finish("r\n", &error)) << error;
-  EXPECT_EQ(read("report"), "r\n");
+  EXPECT_EQ(dir_.read("report"), "r\n");
 }
 
 // A FIFO nobody reads is refused at once rather than waited for; one that is
@@ -137,18 +122,18 @@ TEST_F(SessionFilesTest, AFifoWithoutReaderIsRefusedAndALostReaderCostsOnlyTheLo
   struct sigaction ignore {}, previous {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);  // as the program does at start
-  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir_.path("fifo").c_str(), 0600), 0);
   {
     SessionFiles files;
     std::string error;
-    EXPECT_EQ(files.open(path("fifo"), "", &error), 1);
+    EXPECT_EQ(files.open(dir_.path("fifo"), "", &error), 1);
     EXPECT_NE(error.find("FIFO"), std::string::npos) << error;
   }
-  const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  const int reader = ::open(dir_.path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   SessionFiles files;
   std::string error;
-  ASSERT_EQ(files.open(path("fifo"), path("report"), &error), 0) << error;
+  ASSERT_EQ(files.open(dir_.path("fifo"), dir_.path("report"), &error), 0) << error;
   files.log("first");
   char got[16] = "";
   EXPECT_EQ(::read(reader, got, sizeof got), 6);
@@ -157,20 +142,21 @@ TEST_F(SessionFilesTest, AFifoWithoutReaderIsRefusedAndALostReaderCostsOnlyTheLo
   files.log("second");
   files.log("third");
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "tastomat: the log stopped: nothing reads '" + path("fifo") + "' any more; the session goes on\n");
+  EXPECT_EQ(said,
+            "tastomat: the log stopped: nothing reads '" + dir_.path("fifo") + "' any more; the session goes on\n");
   EXPECT_FALSE(files.finish("report\n", &error));
   EXPECT_EQ(error, "") << "said twice";
-  EXPECT_EQ(read("report"), "report\n");
+  EXPECT_EQ(dir_.read("report"), "report\n");
   sigaction(SIGPIPE, &previous, nullptr);
 }
 
 TEST_F(SessionFilesTest, AReportFifoIsWrittenInPlace) {
-  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-  const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_EQ(mkfifo(dir_.path("fifo").c_str(), 0600), 0);
+  const int reader = ::open(dir_.path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   SessionFiles files;
   std::string error;
-  ASSERT_EQ(files.open("", path("fifo"), &error), 0) << error;
+  ASSERT_EQ(files.open("", dir_.path("fifo"), &error), 0) << error;
   ASSERT_TRUE(files.finish("whole\n", &error)) << error;
   char got[16] = "";
   EXPECT_EQ(::read(reader, got, sizeof got), 6);
@@ -182,9 +168,9 @@ TEST_F(SessionFilesTest, AReportFifoIsWrittenInPlace) {
 TEST_F(SessionFilesTest, WriteFileWholeLeavesTheFileAsItWasWhenItCannot) {
   write("state.json", "kept\n");
   std::string error;
-  ASSERT_TRUE(write_file_whole(path("state.json"), "replaced\n", &error)) << error;
-  EXPECT_EQ(read("state.json"), "replaced\n");
-  EXPECT_FALSE(write_file_whole(path("missing/state.json"), "x", &error));
+  ASSERT_TRUE(write_file_whole(dir_.path("state.json"), "replaced\n", &error)) << error;
+  EXPECT_EQ(dir_.read("state.json"), "replaced\n");
+  EXPECT_FALSE(write_file_whole(dir_.path("missing/state.json"), "x", &error));
   EXPECT_NE(error.find("missing/state.json"), std::string::npos) << error;
   EXPECT_EQ(names(), std::vector<std::string>{"state.json"});
 }

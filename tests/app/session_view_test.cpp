@@ -9,12 +9,10 @@
 
 #include <FL/Fl_Box.H>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
+#include "support/scratch_dir.h"
+
 #include <memory>
-#include <sstream>
 
 namespace {
 
@@ -59,20 +57,15 @@ TEST(SessionViewWindow, TheReportIsSavedWholeWhereAsked) {
   EXPECT_EQ(prtsc->color(), high_contrast_face(0x333366ff));
   EXPECT_EQ(prtsc->selection_color(), high_contrast_held(prtsc->color()));
 
-  char folder[] = "/tmp/tastomat-save-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string path = std::string(folder) + "/saved.json";
+  const scratch::Dir folder("tastomat-save");
+  ASSERT_TRUE(folder.ok());
   std::string error;
-  ASSERT_TRUE(view.save_report(path, &error)) << error;
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("\"keys\": 106"), std::string::npos) << text.str();
-  EXPECT_EQ(text.str().back(), '\n');
-  EXPECT_FALSE(view.save_report(std::string(folder) + "/missing/saved.json", &error));
+  ASSERT_TRUE(view.save_report(folder.path("saved.json"), &error)) << error;
+  const std::string text = folder.read("saved.json");
+  EXPECT_NE(text.find("\"keys\": 106"), std::string::npos) << text;
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_FALSE(view.save_report(folder.path("missing/saved.json"), &error));
   EXPECT_NE(error.find("missing/saved.json"), std::string::npos) << error;
-  std::remove(path.c_str());
-  rmdir(folder);
 }
 
 }  // namespace

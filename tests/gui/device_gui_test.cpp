@@ -7,6 +7,7 @@
 
 #include "support/picture_keys.h"
 #include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/x11_app.h"
 
 #include <X11/Xlib.h>
@@ -17,8 +18,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,34 +43,22 @@ const PictureKey& picture_key(int evdev) {
 class DeviceGui : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tastomat-device-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(mkfifo(path("event0").c_str(), 0600), 0);
+    ASSERT_TRUE(dir_.ok());
+    ASSERT_EQ(mkfifo(dir_.path("event0").c_str(), 0600), 0);
     // Read and write: the FIFO stays open for the tester whatever it does.
-    fifo_ = open(path("event0").c_str(), O_RDWR | O_CLOEXEC);
+    fifo_ = open(dir_.path("event0").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fifo_, 0);
   }
   void TearDown() override {
     if (fifo_ >= 0) close(fifo_);
     if (other_ != 0) XDestroyWindow(app_.display(), other_);
-    run({"rm", "-rf", dir_});
-  }
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   void start() {
-    const std::string script = "exec \"$0\" \"$@\" 2>'" + path("err") + "'";
+    const std::string script = "exec \"$0\" \"$@\" 2>'" + dir_.path("err") + "'";
     ASSERT_TRUE(app_.start("bash",
-                           {"-c", script, TASTOMAT_BIN, "--device", path("event0"), "--chatter-ms", "0.5",
-                            "--log", path("log.jsonl"), "--report", path("report.json")},
+                           {"-c", script, TASTOMAT_BIN, "--device", dir_.path("event0"), "--chatter-ms", "0.5",
+                            "--log", dir_.path("log.jsonl"), "--report", dir_.path("report.json")},
                            "tstmwin"))
         << app_.error();
     ASSERT_TRUE(app_.focus());
@@ -97,14 +84,8 @@ class DeviceGui : public ::testing::Test {
     ASSERT_EQ(write(fifo_, frame.data(), static_cast<size_t>(size)), size);
   }
 
-  size_t log_lines() const {
-    std::ifstream in(path("log.jsonl"));
-    size_t lines = 0;
-    for (std::string line; std::getline(in, line);) ++lines;
-    return lines;
-  }
   bool wait_log(size_t count) {
-    return xtest::wait_until([&] { return log_lines() >= count; }, 10000);
+    return xtest::wait_until([&] { return scratch::read_lines(dir_.path("log.jsonl")).size() >= count; }, 10000);
   }
 
   // A window of another client takes the focus, and the tester has seen it
@@ -136,7 +117,7 @@ class DeviceGui : public ::testing::Test {
         5000));
   }
 
-  std::string dir_;
+  scratch::Dir dir_{"tastomat-device"};
   int fifo_ = -1;
   Window other_ = 0;
   int64_t base_ = monotonic_us();
@@ -169,31 +150,32 @@ TEST_F(DeviceGui, KeysLightCountAndAreTimedToTheMicrosecondWhileFocused) {
   // elsewhere), the session goes on and ends as always.
   close(fifo_);
   fifo_ = -1;
-  ASSERT_TRUE(xtest::wait_until([&] { return !read("err").empty(); }, 10000));
+  ASSERT_TRUE(xtest::wait_until([&] { return !dir_.read("err").empty(); }, 10000));
   ASSERT_TRUE(app_.request_close());
   int exit_code = -1;
   ASSERT_TRUE(app_.wait_exit(10000, &exit_code));
   EXPECT_EQ(exit_code, 0);
-  EXPECT_EQ(read("err"), "tastomat: " + path("event0") + ": the device closed; its keys are no longer read\n");
+  EXPECT_EQ(dir_.read("err"),
+            "tastomat: " + dir_.path("event0") + ": the device closed; its keys are no longer read\n");
 
-  EXPECT_EQ(python_json(path("log.jsonl"),
+  EXPECT_EQ(python_json(dir_.path("log.jsonl"),
                         "print(lines[0]); print(lines[1]['event'], lines[2]['t_us'] - lines[1]['t_us']); "
                         "print(len(lines), any(l.get('key') == 'KEY_D' for l in lines))",
                         true),
-            "{'t_ms': 0, 'event': 'device', 'path': '" + path("event0") + "', 'name': ''}\n"
+            "{'t_ms': 0, 'event': 'device', 'path': '" + dir_.path("event0") + "', 'name': ''}\n"
             "down 1000\n"
             "75 False\n");
-  EXPECT_EQ(python_json(path("report.json"),
+  EXPECT_EQ(python_json(dir_.path("report.json"),
                         "c = doc['chatter']; print(len(c), c[0]['key'], c[0]['gap_us'], doc['devices'], "
                         "doc['timing']['rate_hz'], doc['timing']['interval_us'], 'KEY_D' in doc['presses'])",
                         false),
-            "1 KEY_A 300 [{'path': '" + path("event0") + "', 'name': ''}] 1000 1000.0 False\n");
+            "1 KEY_A 300 [{'path': '" + dir_.path("event0") + "', 'name': ''}] 1000 1000.0 False\n");
 }
 
 TEST(DeviceCommandLine, WhatCannotBeReadEndsWithOneLineAndNothingWritten) {
-  char pattern[] = "/tmp/tastomat-device-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string report = std::string(pattern) + "/report.json";
+  const scratch::Dir dir("tastomat-device");
+  ASSERT_TRUE(dir.ok());
+  const std::string report = dir.path("report.json");
   const program_run::Outcome null_device =
       run({TASTOMAT_BIN, "--device", "/dev/null", "--report", report});
   EXPECT_EQ(null_device.status, 1);
@@ -203,7 +185,6 @@ TEST(DeviceCommandLine, WhatCannotBeReadEndsWithOneLineAndNothingWritten) {
   EXPECT_EQ(missing.err, "tastomat: cannot read /nonexistent/event9: No such file or directory\n");
   struct stat st;
   EXPECT_NE(stat(report.c_str(), &st), 0) << "a report was written";
-  run({"rm", "-rf", pattern});
 }
 
 }  // namespace

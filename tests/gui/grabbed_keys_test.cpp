@@ -9,14 +9,11 @@
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would break its headers.
 #include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/tester_screen.h"
 
 #include <X11/Xlib.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -131,20 +128,7 @@ std::vector<unsigned> desktop_keycodes() {
 
 class GrabbedKeys : public tester_screen::TesterTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tastomat-grabs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    log_ = dir_ + "/events.jsonl";
-    report_ = dir_ + "/report.json";
-  }
-
-  void TearDown() override {
-    TesterTest::TearDown();
-    std::remove(log_.c_str());
-    std::remove(report_.c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
 
   void start(std::vector<std::string> args) {
     for (const std::string& extra : {std::string("--log"), log_, std::string("--report"), report_})
@@ -182,7 +166,9 @@ class GrabbedKeys : public tester_screen::TesterTest {
     return exit_code;
   }
 
-  std::string dir_, log_, report_;
+  scratch::Dir dir_{"tastomat-grabs"};
+  const std::string log_ = dir_.path("events.jsonl");
+  const std::string report_ = dir_.path("report.json");
 };
 
 TEST_F(GrabbedKeys, KeysOtherClientsGrabLightAndLandInTheReport) {

@@ -10,16 +10,15 @@
 #include "layout.h"
 #include "live_legends.h"
 #include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/x11_app.h"
 
 #include <FL/Fl.H>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -133,9 +132,9 @@ TEST_F(KeyboardLayout, LayoutLegendsIgnoreTheKeymap) {
 
 // The preset auto picks, as the session report names it.
 TEST_F(KeyboardLayout, AutoPicksThePresetOfTheKeyboardModel) {
-  char dir[] = "/tmp/tastomat-auto-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string report = std::string(dir) + "/report.json";
+  const scratch::Dir dir("tastomat-auto");
+  ASSERT_TRUE(dir.ok());
+  const std::string report = dir.path("report.json");
   struct Case {
     const char* model;
     const char* layout;
@@ -157,8 +156,6 @@ TEST_F(KeyboardLayout, AutoPicksThePresetOfTheKeyboardModel) {
     EXPECT_EQ(program_run::python_json(report, "print(doc['layout'], doc['keys'])", false),
               std::string(c.picked) + "\n");
   }
-  std::remove(report.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

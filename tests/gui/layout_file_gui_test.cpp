@@ -10,6 +10,7 @@
 #include "session_look.h"
 #include "layout_file.h"
 #include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/x11_app.h"
 
 #include <FL/fl_draw.H>
@@ -57,9 +58,9 @@ TEST(LayoutFileGui, TurnedKeysLightAndTheKeyWithoutCodeIsNotCounted) {
   const Layout split = read(kSplit);
   const LayoutKey& space = key_of(split, "KEY_SPACE");
   ASSERT_NE(space.angle, 0);
-  char dir[] = "/tmp/tastomat-layout-file-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string report = std::string(dir) + "/report.json";
+  const scratch::Dir dir("tastomat-layout-file");
+  ASSERT_TRUE(dir.ok());
+  const std::string report = dir.path("report.json");
   xtest::XApp app;
   ASSERT_TRUE(app.start(TASTOMAT_BIN, {"--layout", kSplit, "--report", report}, "tstmwin")) << app.error();
   app.clear_locks();
@@ -99,8 +100,6 @@ TEST(LayoutFileGui, TurnedKeysLightAndTheKeyWithoutCodeIsNotCounted) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(program_run::python_json(report, "print(doc['keys'], doc['tested'])", false),
             std::to_string(split.keys.size() - 1) + " ['KEY_SPACE']\n");
-  std::remove(report.c_str());
-  rmdir(dir);
 }
 
 // A bad file, and --strict on a file with a key of no code: the lines on

@@ -10,10 +10,10 @@
 #include "key_names.h"
 #include "layout.h"
 #include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/x11_app.h"
 
 #include <FL/fl_draw.H>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -134,9 +134,9 @@ bool hatched(const Snapshot& shot, const LayoutKey& key, uint32_t face) {
 }
 
 TEST_F(LayoutGui, SessionSkipsKeysAndNamesKeysOffThePicture) {
-  char dir[] = "/tmp/tastomat-layout-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string report = std::string(dir) + "/report.json", log = std::string(dir) + "/log.jsonl";
+  const scratch::Dir dir("tastomat-layout");
+  ASSERT_TRUE(dir.ok());
+  const std::string report = dir.path("report.json"), log = dir.path("log.jsonl");
   const Layout sixty = preset("ansi61");
   start({"--layout", "ansi61", "--skip", "KEY_ESC", "--report", report, "--log", log});
   const LayoutKey& esc = key_of(sixty, "KEY_ESC");
@@ -184,9 +184,6 @@ TEST_F(LayoutGui, SessionSkipsKeysAndNamesKeysOffThePicture) {
   EXPECT_EQ(program_run::python_json(
                 report, "print(doc['layout'], doc['keys'], doc['tested'], doc['skipped'], doc['off_picture'])", false),
             "ansi61 59 ['KEY_A'] ['KEY_ESC', 'KEY_Q'] ['KEY_F1']\n");
-  std::remove(report.c_str());
-  std::remove(log.c_str());
-  rmdir(dir);
 }
 
 // Bad words on the command line: one line naming the word and the valid ones.

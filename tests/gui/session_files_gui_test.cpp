@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/x11_app.h"
 #include "tastomat_version.h"
 
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,21 +31,7 @@ const unsigned kKeyS = 39;
 
 class SessionFilesGui : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tastomat-files-gui-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { run({"rm", "-rf", dir_}); }
-
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
 
   // The program through bash, for redirections; $0 is the program, which the
   // script execs.
@@ -55,20 +41,20 @@ class SessionFilesGui : public ::testing::Test {
     return app_.start("bash", all, "tstmwin");
   }
 
-  std::string dir_;
+  scratch::Dir dir_{"tastomat-files-gui"};
   XApp app_;
 };
 
 // The reader of the log goes away after one byte: the program says so once,
 // keeps the session going and writes its report.
 TEST_F(SessionFilesGui, ALogPipeWhoseReaderWentCostsNeitherTheSessionNorTheReport) {
-  const std::string script = "exec \"$0\" \"$@\" 2>'" + path("err") + "' > >(head -c 1 >/dev/null)";
-  ASSERT_TRUE(start_shell(script, {"--log", "-", "--report", path("report.json")})) << app_.error();
+  const std::string script = "exec \"$0\" \"$@\" 2>'" + dir_.path("err") + "' > >(head -c 1 >/dev/null)";
+  ASSERT_TRUE(start_shell(script, {"--log", "-", "--report", dir_.path("report.json")})) << app_.error();
   ASSERT_TRUE(app_.focus());
   ASSERT_TRUE(xtest::wait_until(
       [&] {
         app_.tap(kKeyA);
-        return !read("err").empty();
+        return !dir_.read("err").empty();
       },
       10000))
       << "the log's end is not said";
@@ -77,24 +63,24 @@ TEST_F(SessionFilesGui, ALogPipeWhoseReaderWentCostsNeitherTheSessionNorTheRepor
   int exit_code = -1;
   ASSERT_TRUE(app_.wait_exit(10000, &exit_code));
   EXPECT_EQ(exit_code, 1);
-  EXPECT_EQ(read("err"), "tastomat: the log stopped: nothing reads '-' any more; the session goes on\n");
-  EXPECT_EQ(python_json(path("report.json"), "print(doc['presses']['KEY_A'] > 0, doc['presses']['KEY_S'])", false),
+  EXPECT_EQ(dir_.read("err"), "tastomat: the log stopped: nothing reads '-' any more; the session goes on\n");
+  EXPECT_EQ(python_json(dir_.path("report.json"), "print(doc['presses']['KEY_A'] > 0, doc['presses']['KEY_S'])", false),
             "True 1\n");
 }
 
 TEST_F(SessionFilesGui, EveryTerminationSignalEndsTheSessionWithItsReport) {
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) {
     SCOPED_TRACE(signal_number);
-    std::ofstream(path("report.json")) << "earlier\n";
+    std::ofstream(dir_.path("report.json")) << "earlier\n";
     XApp app;
-    ASSERT_TRUE(app.start(TASTOMAT_BIN, {"--report", path("report.json")}, "tstmwin")) << app.error();
+    ASSERT_TRUE(app.start(TASTOMAT_BIN, {"--report", dir_.path("report.json")}, "tstmwin")) << app.error();
     ASSERT_TRUE(app.focus());
     app.tap(kKeyA);
     ASSERT_EQ(kill(app.pid(), signal_number), 0);
     int exit_code = -1;
     ASSERT_TRUE(app.wait_exit(10000, &exit_code));
     EXPECT_EQ(exit_code, 0);
-    EXPECT_EQ(python_json(path("report.json"), "print(doc['version'])", false), TASTOMAT_VERSION "\n");
+    EXPECT_EQ(python_json(dir_.path("report.json"), "print(doc['version'])", false), TASTOMAT_VERSION "\n");
   }
 }
 
@@ -103,7 +89,7 @@ TEST_F(SessionFilesGui, EveryTerminationSignalEndsTheSessionWithItsReport) {
 // the window is up: the report is never emptied or cut. The delays grow
 // until a signal comes after the handler, however slow the start.
 TEST_F(SessionFilesGui, AnEarlySignalNeverLeavesAnEmptyOrCutReport) {
-  const std::string report = path("report.json");
+  const std::string report = dir_.path("report.json");
   int honoured = 0;
   for (int delay_us = 0; delay_us <= 8000000 && honoured < 2;
        delay_us = delay_us < 30000 ? delay_us + 1500 : delay_us * 2) {
@@ -119,7 +105,7 @@ TEST_F(SessionFilesGui, AnEarlySignalNeverLeavesAnEmptyOrCutReport) {
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    const std::string text = read("report.json");
+    const std::string text = dir_.read("report.json");
     if (WIFEXITED(status)) {
       EXPECT_EQ(WEXITSTATUS(status), 0);
       EXPECT_EQ(python_json(report, "print(doc['keys'])", false), "106\n") << text;
@@ -133,21 +119,21 @@ TEST_F(SessionFilesGui, AnEarlySignalNeverLeavesAnEmptyOrCutReport) {
 
 TEST_F(SessionFilesGui, DashIsRefusedWhenStandardOutputIsClosed) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--log", "-", "--report", path("r.json")},
-        std::vector<std::string>{"--log", path("l.jsonl"), "--report", "-"}}) {
+       {std::vector<std::string>{"--log", "-", "--report", dir_.path("r.json")},
+        std::vector<std::string>{"--log", dir_.path("l.jsonl"), "--report", "-"}}) {
     const std::string file = args[1] == "-" ? "r.json" : "l.jsonl";
     const Outcome r = run({"bash", "-c", "exec \"$0\" \"$@\" >&-", TASTOMAT_BIN, args[0], args[1], args[2], args[3]});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tastomat: cannot write '-': standard output is closed\n");
-    EXPECT_EQ(read(file), "") << "a file took standard output's place";
+    EXPECT_EQ(dir_.read(file), "") << "a file took standard output's place";
   }
 }
 
 TEST_F(SessionFilesGui, AFifoLogNobodyReadsIsRefusedBeforeTheWindow) {
-  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-  const Outcome r = run({"timeout", "20", TASTOMAT_BIN, "--log", path("fifo")});
+  ASSERT_EQ(mkfifo(dir_.path("fifo").c_str(), 0600), 0);
+  const Outcome r = run({"timeout", "20", TASTOMAT_BIN, "--log", dir_.path("fifo")});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tastomat: cannot write '" + path("fifo") + "': it is a FIFO no process is reading\n");
+  EXPECT_EQ(r.err, "tastomat: cannot write '" + dir_.path("fifo") + "': it is a FIFO no process is reading\n");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "session_view.h"
 #include "support/contrast.h"
 #include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/x11_app.h"
 
 #include <FL/Fl.H>
@@ -131,18 +132,9 @@ class ReferenceReadouts {
 
 class SessionGui : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tastomat-session-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    log_ = dir_ + "/events.jsonl";
-    report_ = dir_ + "/report.json";
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
 
-  void TearDown() override {
-    unsetenv("XDG_STATE_HOME");
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { unsetenv("XDG_STATE_HOME"); }
 
   // Starts the tester with `args` and the fixture's log and (unless
   // `with_report` is false) report.
@@ -167,12 +159,7 @@ class SessionGui : public ::testing::Test {
     return exit_code;
   }
 
-  std::vector<std::string> log_lines() const {
-    std::ifstream in(log_);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> log_lines() const { return scratch::read_lines(log_); }
 
   // Waits until the log holds `count` lines: the tester has handled every key
   // event sent so far.
@@ -260,7 +247,9 @@ class SessionGui : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  std::string dir_, log_, report_;
+  scratch::Dir dir_{"tastomat-session"};
+  const std::string log_ = dir_.path("events.jsonl");
+  const std::string report_ = dir_.path("report.json");
   XApp app_;
   ReferenceReadouts reference_;
 };
@@ -580,8 +569,8 @@ std::vector<std::string> files_in(const std::string& folder) {
 // Without --report, closing the window and a termination signal each keep
 // the report in the state folder, under a name with the date and time.
 TEST_F(SessionGui, WithoutAReportFileTheReportIsKeptInTheStateFolder) {
-  setenv("XDG_STATE_HOME", dir_.c_str(), 1);
-  const std::string kept = dir_ + "/tastomat";
+  setenv("XDG_STATE_HOME", dir_.str().c_str(), 1);
+  const std::string kept = dir_.path("tastomat");
   for (const bool by_signal : {false, true}) {
     SCOPED_TRACE(by_signal ? "SIGTERM" : "close button");
     std::filesystem::remove_all(kept);
@@ -625,7 +614,7 @@ TEST_F(SessionGui, AKilledSessionKeepsItsLogLinesAndNoHalfReport) {
   EXPECT_EQ(python_json(log_, "print(len(lines), ' '.join(l['key'][4:] for l in lines[::2]))", true),
             "10 Z X C V B\n");
   EXPECT_EQ(python_json(report_, "print(doc)", false), "{'earlier': True}\n");
-  EXPECT_EQ(files_in(dir_), (std::vector<std::string>{"events.jsonl", "report.json"}))
+  EXPECT_EQ(files_in(dir_.str()), (std::vector<std::string>{"events.jsonl", "report.json"}))
       << "no temporary file is left";
 }
 
@@ -633,7 +622,7 @@ TEST_F(SessionGui, AKilledSessionKeepsItsLogLinesAndNoHalfReport) {
 // often they were pressed, under a title; legends stand out at 4.5:1 in grey
 // (luminance is what a grey print keeps).
 TEST_F(SessionGui, TheReportPictureShadesKeysByPressesAndReadsInGrey) {
-  const std::string picture = dir_ + "/session.png";
+  const std::string picture = dir_.path("session.png");
   start({"--report-image", picture});
   const PictureKey& once = key_labelled("W", 109);
   const PictureKey& often = key_labelled("E", 149);

@@ -6,17 +6,14 @@
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros would break its headers.
 #include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/tester_screen.h"
 
 #include <X11/Xlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,9 +27,7 @@ constexpr int kStartTimeoutMs = 120000;
 class WineSession : public tester_screen::TesterTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tastomat-wine-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(dir_.ok());
     // Wine's drive Z: is the root of the file system.
     const std::vector<std::string> args = {TASTOMAT_EXE, "--log", "Z:" + log_(), "--report",
                                            "Z:" + report_()};
@@ -41,22 +36,10 @@ class WineSession : public tester_screen::TesterTest {
     ASSERT_TRUE(app_.focus());
   }
 
-  void TearDown() override {
-    TesterTest::TearDown();
-    std::remove(log_().c_str());
-    std::remove(report_().c_str());
-    rmdir(dir_.c_str());
-  }
+  std::string log_() const { return dir_.path("events.jsonl"); }
+  std::string report_() const { return dir_.path("report.json"); }
 
-  std::string log_() const { return dir_ + "/events.jsonl"; }
-  std::string report_() const { return dir_ + "/report.json"; }
-
-  std::vector<std::string> log_lines() const {
-    std::ifstream in(log_());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> log_lines() const { return scratch::read_lines(log_()); }
 
   bool wait_log(const std::string& last_part) {
     return xtest::wait_until(
@@ -85,7 +68,7 @@ class WineSession : public tester_screen::TesterTest {
     EXPECT_EQ(exit_code, 0);
   }
 
-  std::string dir_;
+  scratch::Dir dir_{"tastomat-wine"};
 };
 
 TEST_F(WineSession, KeysAreLoggedByScanCodeAndNamedByInputEventCode) {
@@ -124,8 +107,7 @@ TEST_F(WineSession, KeysAreLoggedByScanCodeAndNamedByInputEventCode) {
                         false),
             "{'KEY_A': 1, 'KEY_S': 1, 'KEY_RIGHTCTRL': 1, 'KEY_102ND': 1} [] ['KEY_102ND'] 3 1\n");
   for (const std::string& path : {log_(), report_()}) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = scratch::read_file(path);
     EXPECT_EQ(bytes.find('\r'), std::string::npos) << path;
     EXPECT_EQ(bytes.back(), '\n') << path;
   }
@@ -168,18 +150,14 @@ TEST_F(WineSession, KeysHeldWhenTheFocusGoesComeUpInTheLog) {
 // index): another spelling of the log's path is refused, and the log is not
 // emptied.
 TEST(WineSessionFiles, TheLogsFileByAnotherNameIsRefused) {
-  char pattern[] = "/tmp/tastomat-wine-files-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  std::ofstream(dir + "/F") << "earlier\n";
+  const scratch::Dir dir("tastomat-wine-files");
+  ASSERT_TRUE(dir.ok());
+  std::ofstream(dir.path("F")) << "earlier\n";
   const program_run::Outcome r =
-      program_run::run({"wine", TASTOMAT_EXE, "--log", "Z:" + dir + "/F", "--report", "Z:" + dir + "/./F"});
+      program_run::run({"wine", TASTOMAT_EXE, "--log", "Z:" + dir.path("F"), "--report", "Z:" + dir.path("./F")});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("name the same file"), std::string::npos) << r.err;
-  std::ifstream in(dir + "/F");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier\n");
-  std::remove((dir + "/F").c_str());
-  rmdir(dir.c_str());
+  EXPECT_EQ(dir.read("F"), "earlier\n");
 }
 
 }  // namespace

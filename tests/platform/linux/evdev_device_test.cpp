@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -17,17 +18,12 @@ namespace {
 
 class EvdevDeviceTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/evdev-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-  std::string dir_;
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  scratch::Dir dir_{"evdev-test"};
 };
 
 TEST_F(EvdevDeviceTest, AFifoOpensWithoutAWriterAndWithoutAName) {
-  const std::string fifo = dir_ + "/event0";
+  const std::string fifo = dir_.path("event0");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   platform::EvdevDevice device;
   std::string problem;
@@ -39,7 +35,7 @@ TEST_F(EvdevDeviceTest, AFifoOpensWithoutAWriterAndWithoutAName) {
 }
 
 TEST_F(EvdevDeviceTest, WhatIsNoDeviceIsRefusedWithOneLine) {
-  const std::string file = dir_ + "/plain";
+  const std::string file = dir_.path("plain");
   std::ofstream(file) << "not events";
   struct Case {
     std::string path;
@@ -48,7 +44,7 @@ TEST_F(EvdevDeviceTest, WhatIsNoDeviceIsRefusedWithOneLine) {
   const Case cases[] = {
       {file, file + " is not an input event device"},
       {"/dev/null", "/dev/null is not an input event device"},
-      {dir_ + "/missing", "cannot read " + dir_ + "/missing: No such file or directory"},
+      {dir_.path("missing"), "cannot read " + dir_.path("missing") + ": No such file or directory"},
   };
   for (const Case& c : cases) {
     platform::EvdevDevice device;
@@ -71,14 +67,14 @@ TEST_F(EvdevDeviceTest, ADeniedReadSaysHowToGetAccess) {
 }
 
 TEST_F(EvdevDeviceTest, AutoFindsNoKeyboardAmongOtherNodes) {
-  ASSERT_EQ(mkfifo((dir_ + "/event0").c_str(), 0600), 0);
-  std::ofstream(dir_ + "/event1") << "x";
+  ASSERT_EQ(mkfifo(dir_.path("event0").c_str(), 0600), 0);
+  std::ofstream(dir_.path("event1")) << "x";
   std::vector<platform::EvdevDevice> devices;
   std::string problem;
-  EXPECT_FALSE(platform::open_keyboard_devices(dir_, &devices, &problem));
+  EXPECT_FALSE(platform::open_keyboard_devices(dir_.str(), &devices, &problem));
   EXPECT_TRUE(devices.empty());
-  EXPECT_EQ(problem, "no keyboard found in " + dir_);
-  EXPECT_FALSE(platform::open_keyboard_devices(dir_ + "/none", &devices, &problem));
+  EXPECT_EQ(problem, "no keyboard found in " + dir_.str());
+  EXPECT_FALSE(platform::open_keyboard_devices(dir_.path("none"), &devices, &problem));
 }
 
 }  // namespace
