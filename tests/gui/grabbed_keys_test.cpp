@@ -134,10 +134,7 @@ class GrabbedKeys : public tester_screen::TesterTest {
     for (const std::string& extra : {std::string("--log"), log_, std::string("--report"), report_})
       args.push_back(extra);
     high_contrast_ = true;  // a session
-    ASSERT_TRUE(app_.start(TASTOMAT_BIN, args, "tstmwin")) << app_.error();
-    app_.clear_locks();
-    ASSERT_TRUE(app_.focus());
-    ASSERT_TRUE(settle()) << "the window never showed its keys";
+    ASSERT_TRUE(start_and_settle(TASTOMAT_BIN, args, "tstmwin"));
   }
 
   // Holds the key until it lights, then lets it go until it is idle again.

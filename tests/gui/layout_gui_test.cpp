@@ -11,6 +11,7 @@
 #include "layout.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
+#include "support/tester_screen.h"
 #include "support/x11_app.h"
 
 #include <FL/fl_draw.H>
@@ -79,13 +80,7 @@ class LayoutGui : public ::testing::Test {
 TEST_F(LayoutGui, IsoKeysLightAndIsoEnterLightsAsOneShape) {
   const Layout iso = preset("iso105");
   start({"--layout", "iso105"});
-  int w = 0, h = 0;
-  ASSERT_TRUE(app_.size(&w, &h));
-  EXPECT_EQ(w, 950);
-  EXPECT_EQ(h, 395);
-  int min_w = 0, min_h = 0, max_w = 0, max_h = 0;
-  ASSERT_TRUE(app_.size_limits(&min_w, &min_h, &max_w, &max_h));
-  EXPECT_TRUE(min_w == w && max_w == w && min_h == h && max_h == h) << "the window can be resized";
+  EXPECT_TRUE(tester_screen::fixed_size(app_, 950, 395));
   const LayoutKey& left_of_z = key_of(iso, "KEY_102ND");
   ASSERT_TRUE(wait_part(left_of_z.rect, kGrey));
   app_.key(x_keycode(left_of_z), true);

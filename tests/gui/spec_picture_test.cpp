@@ -70,12 +70,7 @@ void save_ppm(const Snapshot& shot, const std::string& path) {
 
 class SpecPicture : public tester_screen::TesterTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(app_.start(TASTOMAT_BIN, "tstmwin")) << app_.error();
-    app_.clear_locks();
-    ASSERT_TRUE(app_.focus());
-    ASSERT_TRUE(settle()) << "the window never showed its keys";
-  }
+  void SetUp() override { ASSERT_TRUE(start_and_settle(TASTOMAT_BIN, {}, "tstmwin")); }
 };
 
 TEST_F(SpecPicture, IdleWindowIsTheOneOfBefore) {

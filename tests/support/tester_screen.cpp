@@ -98,6 +98,18 @@ bool key_lit(const xtest::Snapshot& shot, size_t i, bool high_contrast) {
          held_rgb(picture_keys()[i], high_contrast);
 }
 
+::testing::AssertionResult fixed_size(const xtest::XApp& app, int w, int h) {
+  int width = 0, height = 0, min_w = 0, min_h = 0, max_w = 0, max_h = 0;
+  if (!app.size(&width, &height) || !app.size_limits(&min_w, &min_h, &max_w, &max_h))
+    return ::testing::AssertionFailure() << "the window's size cannot be read";
+  if (width != w || height != h)
+    return ::testing::AssertionFailure() << "the window is " << width << "x" << height << ", not " << w << "x" << h;
+  if (min_w != w || max_w != w || min_h != h || max_h != h)
+    return ::testing::AssertionFailure() << "the window can be resized from " << min_w << "x" << min_h << " to "
+                                         << max_w << "x" << max_h;
+  return ::testing::AssertionSuccess();
+}
+
 void TesterTest::TearDown() {
   if (app_.display() == nullptr) return;
   char keys[32] = {};
@@ -114,6 +126,17 @@ bool TesterTest::wait_key(size_t i, bool lit, int timeout_ms) const {
 bool TesterTest::wait_indicator(size_t i, bool lit) const {
   const IndicatorSpec& s = kIndicators[i];
   return app_.wait_pixel(probe_x(s.x), probe_y(s.y), lit ? held_of(kIndicatorGreen, high_contrast_) : rgb(face(kIndicatorGreen, high_contrast_)));
+}
+
+::testing::AssertionResult TesterTest::start_and_settle(const std::string& program,
+                                                        const std::vector<std::string>& args,
+                                                        const std::string& wm_class, int timeout_ms) {
+  if (!app_.start(program, args, wm_class, timeout_ms)) return ::testing::AssertionFailure() << app_.error();
+  app_.clear_locks();
+  if (!app_.focus()) return ::testing::AssertionFailure() << "the window never took the focus";
+  const ::testing::AssertionResult settled = settle();
+  if (!settled) return ::testing::AssertionFailure() << "the window never showed its keys: " << settled.message();
+  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult TesterTest::settle(unsigned busy_keycode) {
@@ -143,16 +166,7 @@ std::vector<size_t> TesterTest::lit_keys() const {
 
 void TesterTest::expect_title_and_fixed_size() const {
   EXPECT_EQ(app_.title(), std::string("Orvek's TASTOMAT !, ver ") + TASTOMAT_VERSION);
-  int w = 0, h = 0;
-  ASSERT_TRUE(app_.size(&w, &h));
-  EXPECT_EQ(w, 940);
-  EXPECT_EQ(h, 395);
-  int min_w = 0, min_h = 0, max_w = 0, max_h = 0;
-  ASSERT_TRUE(app_.size_limits(&min_w, &min_h, &max_w, &max_h));
-  EXPECT_EQ(min_w, 940);
-  EXPECT_EQ(max_w, 940);
-  EXPECT_EQ(min_h, 395);
-  EXPECT_EQ(max_h, 395);
+  EXPECT_TRUE(fixed_size(app_, 940, 395));
 }
 
 void TesterTest::expect_indicators_follow(const std::vector<IndicatorCase>& cases) {

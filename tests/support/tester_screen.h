@@ -1,7 +1,7 @@
 // The keyboard tester's window as a GUI test sees it: the X keycode of each
 // key button's physical key, the colours of idle and held keys and of the
-// indicators, and waits on what the window shows. Shared by the tests of the
-// Linux program and of the Windows program under wine.
+// indicators, its fixed size, its start and waits on what it shows. Shared by
+// the tests of the Linux program and of the Windows program under wine.
 #ifndef TESTS_SUPPORT_TESTER_SCREEN_H
 #define TESTS_SUPPORT_TESTER_SCREEN_H
 
@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace tester_screen {
@@ -45,6 +46,9 @@ struct IndicatorCase {
   bool locking;
 };
 
+// Whether `app`'s window is `w` x `h` and a window manager may not resize it.
+::testing::AssertionResult fixed_size(const xtest::XApp& app, int w, int h);
+
 // Whether the key button shows its held colour in `shot`.
 // `high_contrast`: in the look of a session (or --high-contrast).
 bool key_lit(const xtest::Snapshot& shot, size_t i, bool high_contrast = false);
@@ -56,6 +60,11 @@ class TesterTest : public ::testing::Test {
   // Releases every key still held in the X server, so that a failed test
   // leaves no key down for the next one.
   void TearDown() override;
+
+  // Starts `program` with `args` (see xtest::XApp::start), clears the locks,
+  // gives the window the focus and waits until it shows its keys.
+  ::testing::AssertionResult start_and_settle(const std::string& program, const std::vector<std::string>& args,
+                                              const std::string& wm_class, int timeout_ms = 10000);
 
   // Waits until the key button (indicator) shows its held (lit) or idle colour.
   bool wait_key(size_t i, bool lit, int timeout_ms = 10000) const;

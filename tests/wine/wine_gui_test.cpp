@@ -45,10 +45,7 @@ class WineTester : public tester_screen::TesterTest {
   void start(const std::vector<std::string>& options) {
     std::vector<std::string> args = {program_under_test()};
     args.insert(args.end(), options.begin(), options.end());
-    ASSERT_TRUE(app_.start("wine", args, "tastomat.exe", kStartTimeoutMs)) << app_.error();
-    app_.clear_locks();
-    ASSERT_TRUE(app_.focus());
-    ASSERT_TRUE(settle()) << "the window never showed its keys";
+    ASSERT_TRUE(start_and_settle("wine", args, "tastomat.exe", kStartTimeoutMs));
   }
 
   // Switches Num Lock on with its key and waits for the "num" indicator.
