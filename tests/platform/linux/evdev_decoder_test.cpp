@@ -27,6 +27,15 @@ std::vector<unsigned char> bytes_of(const std::vector<input_event>& events) {
   return bytes;
 }
 
+// What `decoder` makes of `events` read in one piece.
+std::vector<platform::EvdevKeyChange> feed_whole(platform::EvdevDecoder* decoder,
+                                                 const std::vector<input_event>& events) {
+  std::vector<platform::EvdevKeyChange> changes;
+  const std::vector<unsigned char> bytes = bytes_of(events);
+  decoder->feed(bytes.data(), bytes.size(), &changes);
+  return changes;
+}
+
 // A press of A (scan 0x70004) and its release 1.5 ms later, each in a frame.
 const std::vector<input_event> kPressAndRelease = {
     record(EV_MSC, MSC_SCAN, 0x70004, 5, 250), record(EV_KEY, KEY_A, 1, 5, 250),
@@ -66,9 +75,7 @@ TEST(EvdevDecoder, PassesOverWhatIsNotAKeyChange) {
       record(0x1f, 7, 1),                 record(EV_KEY, KEY_MAX, 2),  // scan taken by nothing
   };
   platform::EvdevDecoder decoder;
-  std::vector<platform::EvdevKeyChange> changes;
-  const std::vector<unsigned char> bytes = bytes_of(events);
-  decoder.feed(bytes.data(), bytes.size(), &changes);
+  const std::vector<platform::EvdevKeyChange> changes = feed_whole(&decoder, events);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].code, KEY_MAX);
   EXPECT_EQ(changes[0].value, 2);
@@ -81,9 +88,7 @@ TEST(EvdevDecoder, LostEventsDiscardTheRestOfTheirFrame) {
       record(EV_SYN, SYN_REPORT, 0), record(EV_KEY, KEY_E, 1),
   };
   platform::EvdevDecoder decoder;
-  std::vector<platform::EvdevKeyChange> changes;
-  const std::vector<unsigned char> bytes = bytes_of(events);
-  decoder.feed(bytes.data(), bytes.size(), &changes);
+  const std::vector<platform::EvdevKeyChange> changes = feed_whole(&decoder, events);
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_EQ(changes[0].code, KEY_C);
   EXPECT_EQ(changes[1].code, KEY_E);
