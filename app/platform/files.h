@@ -1,10 +1,11 @@
 // Output files as the session writes them: plain descriptors, the identity of
 // a file whatever the path that names it, opening that never waits for a
 // reader, and replacing a file in one step. posix/files.cpp and
-// win32/files.cpp hold the two sides.
+// win32/files.cpp hold the two sides, files.cpp what they share.
 #ifndef TASTOMAT_PLATFORM_FILES_H
 #define TASTOMAT_PLATFORM_FILES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,6 +53,10 @@ int create_temporary_beside(const std::string& path, std::string* temporary, std
 // Writes all of `size` bytes. False with *problem on an error; *broken_pipe
 // tells when the reader of a pipe has gone.
 bool write_all(int fd, const char* data, size_t size, std::string* problem, bool* broken_pipe);
+
+// One write of up to `size` bytes, retried while a signal interrupts it: the
+// bytes written, or 0, or -1 with errno set. Each side's own; write_all calls it.
+int64_t write_some(int fd, const char* data, size_t size);
 
 // Pushes the data to the disk and closes the descriptor; false with *problem.
 bool close_file(int fd, std::string* problem);

@@ -101,20 +101,12 @@ int create_temporary_beside(const std::string& path, std::string* temporary, std
   return fd;
 }
 
-bool write_all(int fd, const char* data, size_t size, std::string* problem, bool* broken_pipe) {
-  *broken_pipe = false;
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      *broken_pipe = written < 0 && errno == EPIPE;
-      *problem = written < 0 ? reason(errno) : "nothing could be written";
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
+int64_t write_some(int fd, const char* data, size_t size) {
+  ssize_t written;
+  do {
+    written = write(fd, data, size);
+  } while (written < 0 && errno == EINTR);
+  return written;
 }
 
 bool close_file(int fd, std::string* problem) {

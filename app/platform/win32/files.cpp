@@ -88,20 +88,9 @@ int create_temporary_beside(const std::string& path, std::string* temporary, std
   return -1;
 }
 
-bool write_all(int fd, const char* data, size_t size, std::string* problem, bool* broken_pipe) {
-  *broken_pipe = false;
-  while (size > 0) {
-    const unsigned chunk = size > 1u << 30 ? 1u << 30 : static_cast<unsigned>(size);
-    const int written = _write(fd, data, chunk);
-    if (written <= 0) {
-      *broken_pipe = written < 0 && errno == EPIPE;
-      *problem = written < 0 ? reason(errno) : "nothing could be written";
-      return false;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
+// At most 1 GiB a call: _write takes an unsigned count and returns an int.
+int64_t write_some(int fd, const char* data, size_t size) {
+  return _write(fd, data, size > 1u << 30 ? 1u << 30 : static_cast<unsigned>(size));
 }
 
 bool close_file(int fd, std::string* problem) {
