@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace pixops {
 
@@ -38,16 +40,17 @@ bool colour_source(const Fl_RGB_Image* image) {
 }
 
 // A new w x h x 4 buffer holding the image's pixels, alpha 255 for RGB.
-unsigned char* rgba_copy(const Fl_RGB_Image* image) {
+std::unique_ptr<unsigned char[]> rgba_copy(const Fl_RGB_Image* image) {
   const size_t count = pixel_count(image);
-  unsigned char* out = detail::alloc_pixels(image->w(), image->h(), 4);
-  if (out == nullptr || count == 0) return out;
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(image->w(), image->h(), 4);
+  if (!buffer || count == 0) return buffer;
+  unsigned char* out = buffer.get();
   const unsigned char* in = detail::pixels(image);
   if (image->d() == 4) {
     detail::for_each_band(count, 8, [out, in](size_t first, size_t end) {
       std::memcpy(out + first * 4, in + first * 4, (end - first) * 4);
     });
-    return out;
+    return buffer;
   }
   for_each_item(count, 7, [out, in](size_t i) {
     out[i * 4 + 0] = in[i * 3 + 0];
@@ -55,12 +58,11 @@ unsigned char* rgba_copy(const Fl_RGB_Image* image) {
     out[i * 4 + 2] = in[i * 3 + 2];
     out[i * 4 + 3] = 255;
   });
-  return out;
+  return buffer;
 }
 
-Fl_RGB_Image* wrap_rgba(unsigned char* buffer, const Fl_RGB_Image* image) {
-  if (buffer == nullptr) return nullptr;
-  return detail::wrap_owned(buffer, image->w(), image->h(), 4);
+Fl_RGB_Image* wrap_rgba(std::unique_ptr<unsigned char[]> buffer, const Fl_RGB_Image* image) {
+  return detail::wrap_owned(std::move(buffer), image->w(), image->h(), 4);
 }
 
 }  // namespace
@@ -70,9 +72,9 @@ uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, fl
   const size_t count = pixel_count(image);
   // The length is reported in 32 bits; a larger map could not be described.
   if (count > UINT32_MAX) return 0;
-  unsigned char* map = detail::alloc_bytes(count);
-  if (map == nullptr) return 0;
-  *out = map;
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_bytes(count);
+  if (!buffer) return 0;
+  unsigned char* map = buffer.get();
 
   const float f = clamp_factor(factor);
   const unsigned char* in = detail::pixels(image);
@@ -91,6 +93,7 @@ uint32_t alpha_map_from_image(unsigned char** out, const Fl_RGB_Image* image, fl
       map[i] = scale_byte(in[i * depth + depth - 1], f);
     });
   }
+  *out = buffer.release();
   return static_cast<uint32_t>(count);
 }
 
@@ -101,34 +104,36 @@ uint32_t make_alpha_map(unsigned char** out, uint32_t width, uint32_t height, ui
   // rather than wrapped into a short map; an empty map is no map (0 says so,
   // and nothing is handed out).
   if (count == 0 || count > UINT32_MAX) return 0;
-  unsigned char* map = detail::alloc_bytes(count);
-  if (map == nullptr) return 0;
-  *out = map;
-  std::memset(map, level == 0 ? 0 : 255, count);
+  std::unique_ptr<unsigned char[]> map = detail::alloc_bytes(count);
+  if (!map) return 0;
+  std::memset(map.get(), level == 0 ? 0 : 255, count);
+  *out = map.release();
   return static_cast<uint32_t>(count);
 }
 
 Fl_RGB_Image* apply_alpha_factor(const Fl_RGB_Image* image, float factor) {
   if (!colour_source(image)) return nullptr;
   const float f = clamp_factor(factor);
-  unsigned char* buffer = rgba_copy(image);
-  if (buffer == nullptr) return nullptr;
+  std::unique_ptr<unsigned char[]> buffer = rgba_copy(image);
+  if (!buffer) return nullptr;
   const size_t count = pixel_count(image);
+  unsigned char* const rgba = buffer.get();
   for_each_item(count, 4,
-                [buffer, f](size_t i) { buffer[i * 4 + 3] = scale_byte(buffer[i * 4 + 3], f); });
-  return wrap_rgba(buffer, image);
+                [rgba, f](size_t i) { rgba[i * 4 + 3] = scale_byte(rgba[i * 4 + 3], f); });
+  return wrap_rgba(std::move(buffer), image);
 }
 
 Fl_RGB_Image* apply_alpha_map(const Fl_RGB_Image* image, const unsigned char* map,
                               uint32_t length) {
   if (!colour_source(image)) return nullptr;
-  unsigned char* buffer = rgba_copy(image);
-  if (buffer == nullptr) return nullptr;
+  std::unique_ptr<unsigned char[]> buffer = rgba_copy(image);
+  if (!buffer) return nullptr;
   const size_t count = pixel_count(image);
   if (map != nullptr && count != 0 && length == count) {
-    for_each_item(count, 5, [buffer, map](size_t i) { buffer[i * 4 + 3] = map[i]; });
+    unsigned char* const rgba = buffer.get();
+    for_each_item(count, 5, [rgba, map](size_t i) { rgba[i * 4 + 3] = map[i]; });
   }
-  return wrap_rgba(buffer, image);
+  return wrap_rgba(std::move(buffer), image);
 }
 
 bool apply_alpha_factor_in_place(Fl_RGB_Image* image, float factor) {

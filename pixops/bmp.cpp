@@ -42,6 +42,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace pixops {
 namespace {
@@ -404,10 +406,10 @@ Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size) {
   if (offset > 0) pos = static_cast<uint64_t>(offset);
 
   const int d = (h.bits == 32 || mask) ? 4 : 3;
-  unsigned char* buffer = detail::alloc_pixels(static_cast<size_t>(h.width),
-                                               static_cast<size_t>(height), d);
-  if (buffer == nullptr) return nullptr;
-  const Rows rows{buffer, static_cast<uint32_t>(h.width), static_cast<uint32_t>(height), d,
+  std::unique_ptr<unsigned char[]> buffer =
+      detail::alloc_pixels(static_cast<size_t>(h.width), static_cast<size_t>(height), d);
+  if (!buffer) return nullptr;
+  const Rows rows{buffer.get(), static_cast<uint32_t>(h.width), static_cast<uint32_t>(height), d,
                   h.top_down};
   if (h.bits == 8 && h.compression == kRle8) {
     decode_rle(in, pos, false, pal, rows);
@@ -417,7 +419,8 @@ Fl_RGB_Image* decode_bmp(const unsigned char* data, uint32_t size) {
     pos = decode_plain(in, pos, format, pal, rows);
     if (mask) decode_mask(in, pos, rows);
   }
-  return detail::wrap_owned(buffer, static_cast<int>(rows.w), static_cast<int>(rows.h), d);
+  return detail::wrap_owned(std::move(buffer), static_cast<int>(rows.w), static_cast<int>(rows.h),
+                            d);
 }
 
 }  // namespace pixops

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace pixops {
 namespace {
@@ -116,12 +117,12 @@ bool capturable(const Fl_Widget* widget) {
   return int64_t{widget->w()} * widget->h() * 3 < INT_MAX;
 }
 
-// The surface's image when it holds the pixels it claims; null otherwise.
-Fl_RGB_Image* complete(Fl_RGB_Image* image, const Fl_Widget* widget) {
-  if (image != nullptr && image->w() == widget->w() && image->h() == widget->h() &&
-      image->d() == 3 && image->data() != nullptr && image->data()[0] != nullptr)
-    return image;
-  delete image;
+// The surface's image when it holds the pixels it claims; null (the image
+// deleted) otherwise.
+Fl_RGB_Image* complete(std::unique_ptr<Fl_RGB_Image> image, const Fl_Widget* widget) {
+  if (image && image->w() == widget->w() && image->h() == widget->h() && image->d() == 3 &&
+      image->data() != nullptr && image->data()[0] != nullptr)
+    return image.release();
   return nullptr;
 }
 
@@ -130,16 +131,18 @@ Fl_RGB_Image* complete(Fl_RGB_Image* image, const Fl_Widget* widget) {
 Fl_RGB_Image* draw_offscreen(Fl_Widget* widget) {
   QuietClipUnderflow quiet;
   ShownForCapture shown(widget);
-  Fl_RGB_Image* image = nullptr;
+  std::unique_ptr<Fl_RGB_Image> image;
   {
     AtOrigin at_origin(widget);
-    std::unique_ptr<Fl_Image_Surface> surface(new Fl_Image_Surface(widget->w(), widget->h()));
+    const std::unique_ptr<Fl_Image_Surface> surface =
+        detail::new_object<Fl_Image_Surface>(widget->w(), widget->h());
+    if (!surface) return nullptr;
     surface->set_current();
     surface->draw(widget, 0, 0);
     Fl_Display_Device::display_device()->set_current();
-    image = surface->image();
+    image.reset(surface->image());
   }
-  return complete(image, widget);
+  return complete(std::move(image), widget);
 }
 
 }  // namespace
@@ -154,24 +157,23 @@ Fl_RGB_Image* read_pixels(Fl_Widget* widget) {
   const int y = top_level ? 0 : source->y();
   // FLTK allocates the buffer (new[]) only once the read has succeeded.
   return detail::or_failure<Fl_RGB_Image*>(nullptr, [&]() -> Fl_RGB_Image* {
-    unsigned char* buffer = fl_read_image(nullptr, x, y, source->w(), source->h(), 0);
-    if (buffer == nullptr) return nullptr;
-    return detail::wrap_owned(buffer, source->w(), source->h(), 3);
+    std::unique_ptr<unsigned char[]> buffer(
+        fl_read_image(nullptr, x, y, source->w(), source->h(), 0));
+    if (!buffer) return nullptr;
+    return detail::wrap_owned(std::move(buffer), source->w(), source->h(), 3);
   });
 }
 
 Fl_RGB_Image* capture_widget(Fl_Widget* widget) {
   if (!capturable(widget)) return nullptr;
-  // FLTK allocates the surface and its image with throwing new.
+  // FLTK allocates inside the surface and its image with throwing new.
   return detail::or_failure<Fl_RGB_Image*>(nullptr, [widget] { return draw_offscreen(widget); });
 }
 
 Fl_RGB_Image* capture_widget_blurred(Fl_Widget* widget, unsigned factor) {
-  Fl_RGB_Image* captured = capture_widget(widget);
-  if (captured == nullptr) return nullptr;
-  Fl_RGB_Image* blurred = resample_blur(captured, factor);
-  delete captured;
-  return blurred;
+  const std::unique_ptr<Fl_RGB_Image> captured(capture_widget(widget));
+  if (!captured) return nullptr;
+  return resample_blur(captured.get(), factor);
 }
 
 }  // namespace pixops

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
+#include <utility>
 
 namespace pixops {
 
@@ -112,7 +112,7 @@ Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* 
                             detail::Path path) {
   if (!detail::usable(image) || !usable_kernel(kernel)) return nullptr;
   const size_t w = image->w(), h = image->h(), d = image->d();
-  std::unique_ptr<unsigned char[]> buffer(detail::alloc_pixels(w, h, d));
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(w, h, d);
   if (!buffer) return nullptr;
   const unsigned char* source = detail::pixels(image);
   unsigned char* out = buffer.get();
@@ -131,7 +131,7 @@ Fl_RGB_Image* convolve_copy(const Fl_RGB_Image* image, const ConvolutionKernel* 
     return true;
   });
   if (!done) return nullptr;
-  return detail::wrap_owned(buffer.release(), image->w(), image->h(), image->d());
+  return detail::wrap_owned(std::move(buffer), image->w(), image->h(), image->d());
 }
 
 }  // namespace
@@ -141,26 +141,26 @@ void init_kernel(ConvolutionKernel* kernel, unsigned width, unsigned height, flo
   if (kernel == nullptr || weights == nullptr) return;
   if (width == 0 || height == 0 || width > 255 || height > 255 || width * height > 255) return;
   const unsigned count = width * height;
-  float* matrix = new (std::nothrow) float[count];
-  if (matrix == nullptr) return;
-  std::memcpy(matrix, weights, count * sizeof(float));
+  std::unique_ptr<float[]> matrix = detail::new_array<float>(count);
+  if (!matrix) return;
+  std::memcpy(matrix.get(), weights, count * sizeof(float));
   kernel->width = static_cast<uint8_t>(width);
   kernel->height = static_cast<uint8_t>(height);
   kernel->factor = factor;
   kernel->bias = bias;
   kernel->count = static_cast<uint8_t>(count);
-  kernel->matrix = matrix;
+  kernel->matrix = matrix.release();
 }
 
 ConvolutionKernel* kernel_preset(const char* name) {
-  ConvolutionKernel* kernel = new (std::nothrow) ConvolutionKernel{};
-  if (kernel == nullptr || name == nullptr) return kernel;
+  std::unique_ptr<ConvolutionKernel> kernel = detail::new_object<ConvolutionKernel>();
+  if (!kernel || name == nullptr) return kernel.release();
   for (const Preset& preset : kPresets) {
     if (std::strcmp(name, preset.name) != 0) continue;
-    init_kernel(kernel, preset.width, preset.height, preset.factor, 0.0f, preset.weights);
+    init_kernel(kernel.get(), preset.width, preset.height, preset.factor, 0.0f, preset.weights);
     break;
   }
-  return kernel;
+  return kernel.release();
 }
 
 void release_kernel(ConvolutionKernel** kernel) {

@@ -23,12 +23,12 @@
 #define PIXOPS_CONVOLVE_INTERNAL_H
 
 #include "lanes_internal.h"
+#include "owned_array_internal.h"
 #include "pixops/pixops.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -143,40 +143,33 @@ constexpr size_t kMaxRowCacheBytes = size_t(1) << 28;
 // Source rows as T, padded: pixel p of a cached row is source column
 // (p - kw/2) mod w. Row t of the unwrapped sequence (source row
 // (t - kh/2) mod h) lives in slot t % kh, so the kh rows of one output row
-// never share a slot.
+// never share a slot. The cache of a w x h x d source under a kw x kh
+// kernel; ok() is false when it would be larger than kMaxRowCacheBytes or
+// cannot be allocated.
 template <typename T>
 struct RowCache {
-  const unsigned char* source;
-  size_t w, h, d, lead, slots, stride;
-  T* rows;
-  size_t* held;  // the unwrapped row in each slot, or SIZE_MAX
+  RowCache(const unsigned char* source, size_t w, size_t h, size_t d, size_t kw, size_t kh)
+      : source(source),
+        w(w),
+        h(h),
+        d(d),
+        lead(kw / 2),
+        slots(kh),
+        stride((w + kw - 1) * d),
+        bounded(stride <= kMaxRowCacheBytes / sizeof(T) / kh),
+        rows(bounded ? kh * stride : 0),
+        held(kh) {
+    if (!ok()) return;
+    for (size_t s = 0; s < kh; ++s) held[s] = SIZE_MAX;
+  }
+  bool ok() const { return bounded && rows.ok() && held.ok(); }
+
+  const unsigned char* const source;
+  const size_t w, h, d, lead, slots, stride;
+  const bool bounded;
+  const OwnedArray<T> rows;
+  const OwnedArray<size_t> held;  // the unwrapped row in each slot, or SIZE_MAX
 };
-
-template <typename T>
-bool open_cache(RowCache<T>* cache, const unsigned char* source, size_t w, size_t h, size_t d,
-                size_t kw, size_t kh) {
-  cache->source = source;
-  cache->w = w;
-  cache->h = h;
-  cache->d = d;
-  cache->lead = kw / 2;
-  cache->slots = kh;
-  cache->stride = (w + kw - 1) * d;
-  cache->rows = nullptr;
-  cache->held = nullptr;
-  if (cache->stride > kMaxRowCacheBytes / sizeof(T) / kh) return false;
-  cache->rows = new (std::nothrow) T[kh * cache->stride];
-  cache->held = new (std::nothrow) size_t[kh];
-  if (cache->rows == nullptr || cache->held == nullptr) return false;
-  for (size_t s = 0; s < kh; ++s) cache->held[s] = SIZE_MAX;
-  return true;
-}
-
-template <typename T>
-void close_cache(RowCache<T>* cache) {
-  delete[] cache->rows;
-  delete[] cache->held;
-}
 
 // out[b] = in[b] for n bytes. With AVX2 four bytes at a time become four
 // doubles by two conversions, which the compiler does not find by itself.
@@ -206,7 +199,7 @@ void pad_pixel(const unsigned char* in, size_t w, size_t d, size_t lead, size_t 
 template <typename T>
 const T* cached_row(RowCache<T>* cache, size_t t) {
   const size_t slot = t % cache->slots;
-  T* out = cache->rows + slot * cache->stride;
+  T* out = cache->rows.get() + slot * cache->stride;
   if (cache->held[slot] == t) return out;
   const size_t back = (cache->slots / 2) % cache->h;
   const size_t y = (t + cache->h - back) % cache->h;
@@ -360,11 +353,10 @@ void filter_cached_rows(RowCache<T>* cache, const ConvolutionPlan& plan, size_t 
 template <typename T>
 bool convolve_cached(const unsigned char* source, unsigned char* target, size_t w, size_t h,
                      size_t d, const ConvolutionPlan& plan, size_t first_row, size_t end_row) {
-  RowCache<T> cache;
-  const bool open = open_cache(&cache, source, w, h, d, plan.width, plan.height);
-  if (open) filter_cached_rows(&cache, plan, first_row, end_row, target);
-  close_cache(&cache);
-  return open;
+  RowCache<T> cache(source, w, h, d, plan.width, plan.height);
+  if (!cache.ok()) return false;
+  filter_cached_rows(&cache, plan, first_row, end_row, target);
+  return true;
 }
 
 // The whole row filter of one path: the engine in the form the kernel

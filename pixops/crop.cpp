@@ -5,6 +5,8 @@
 #include "pixops/pixops.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace pixops {
 
@@ -26,17 +28,17 @@ Fl_RGB_Image* crop(const Fl_RGB_Image* image, uint32_t x, uint32_t y, uint32_t w
   if (!empty && !detail::usable(image)) return nullptr;
 
   const size_t d = size_t(image->d());
-  unsigned char* buffer = detail::alloc_pixels(width, height, d);
-  if (buffer == nullptr) return nullptr;
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(width, height, d);
+  if (!buffer) return nullptr;
   const size_t src_row = size_t(image->w()) * d;
   const size_t out_row = size_t(width) * d;
   if (!empty) {
     const unsigned char* src = detail::pixels(image) + size_t(y) * src_row + size_t(x) * d;
     for (size_t r = 0; r < height; ++r) {
-      std::memcpy(buffer + r * out_row, src + r * src_row, out_row);
+      std::memcpy(buffer.get() + r * out_row, src + r * src_row, out_row);
     }
   }
-  return detail::wrap_owned(buffer, int(width), int(height), int(d));
+  return detail::wrap_owned(std::move(buffer), int(width), int(height), int(d));
 }
 
 }  // namespace pixops

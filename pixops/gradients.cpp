@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace pixops {
 namespace {
@@ -104,11 +106,11 @@ Fl_RGB_Image* solid_image(unsigned width, unsigned height, unsigned depth, unsig
                                    static_cast<unsigned char>(b), static_cast<unsigned char>(a)};
     memcpy(pixel, rgba, depth);
   }
-  unsigned char* buffer = detail::alloc_pixels(width, height, depth);
-  if (buffer == nullptr) return nullptr;
-  memcpy(buffer, pixel, depth);
-  replicate(buffer, depth, static_cast<size_t>(width) * height);
-  return detail::wrap_owned(buffer, static_cast<int>(width), static_cast<int>(height),
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(width, height, depth);
+  if (!buffer) return nullptr;
+  memcpy(buffer.get(), pixel, depth);
+  replicate(buffer.get(), depth, static_cast<size_t>(width) * height);
+  return detail::wrap_owned(std::move(buffer), static_cast<int>(width), static_cast<int>(height),
                             static_cast<int>(depth));
 }
 
@@ -117,14 +119,14 @@ Fl_RGB_Image* vertical_gradient(int width, int height, unsigned colour_top,
   if (width < 0 || height < 0) return nullptr;
   const Blend blend(colour_top, colour_bottom);
   const int depth = blend.depth;
-  unsigned char* buffer = detail::alloc_pixels(width, height, depth);
-  if (buffer == nullptr) return nullptr;
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(width, height, depth);
+  if (!buffer) return nullptr;
   const bool noisy = dither && height >= kDitherMinHeight;
   const float step_per_row = kStep / static_cast<float>(height);
   const size_t row_bytes = static_cast<size_t>(width) * depth;
   for (int y = 0; y < height && width > 0; ++y) {
     const Shade s = shade(blend, weights_at(height, y, step_per_row));
-    unsigned char* row = buffer + static_cast<size_t>(y) * row_bytes;
+    unsigned char* row = buffer.get() + static_cast<size_t>(y) * row_bytes;
     if (noisy) {
       for (int x = 0; x < width; ++x) put_dithered(row + static_cast<size_t>(x) * depth, s, depth);
     } else {
@@ -132,22 +134,22 @@ Fl_RGB_Image* vertical_gradient(int width, int height, unsigned colour_top,
       replicate(row, depth, static_cast<size_t>(width));
     }
   }
-  return detail::wrap_owned(buffer, width, height, depth);
+  return detail::wrap_owned(std::move(buffer), width, height, depth);
 }
 
 Fl_RGB_Image* horizontal_gradient(unsigned width, unsigned height, unsigned colour_left,
                                   unsigned colour_right, bool dither) {
   const Blend blend(colour_left, colour_right);
   const int depth = blend.depth;
-  unsigned char* buffer = detail::alloc_pixels(width, height, depth);
-  if (buffer == nullptr) return nullptr;
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(width, height, depth);
+  if (!buffer) return nullptr;
   const bool noisy = dither && height >= static_cast<unsigned>(kDitherMinHeight);
   const float step_per_column = kStep / static_cast<float>(width);
   const size_t row_bytes = static_cast<size_t>(width) * depth;
   if (height > 0) {
     for (unsigned x = 0; x < width; ++x) {
       const Shade s = shade(blend, weights_at(width, x, step_per_column));
-      unsigned char* column = buffer + static_cast<size_t>(x) * depth;
+      unsigned char* column = buffer.get() + static_cast<size_t>(x) * depth;
       if (noisy) {
         // The draws run column by column, each column top to bottom.
         for (unsigned y = 0; y < height; ++y) put_dithered(column + y * row_bytes, s, depth);
@@ -156,10 +158,13 @@ Fl_RGB_Image* horizontal_gradient(unsigned width, unsigned height, unsigned colo
       }
     }
     if (!noisy) {
-      for (unsigned y = 1; y < height; ++y) memcpy(buffer + y * row_bytes, buffer, row_bytes);
+      for (unsigned y = 1; y < height; ++y) {
+        memcpy(buffer.get() + y * row_bytes, buffer.get(), row_bytes);
+      }
     }
   }
-  return detail::wrap_owned(buffer, static_cast<int>(width), static_cast<int>(height), depth);
+  return detail::wrap_owned(std::move(buffer), static_cast<int>(width), static_cast<int>(height),
+                            depth);
 }
 
 }  // namespace pixops

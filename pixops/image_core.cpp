@@ -6,7 +6,8 @@
 
 #include <climits>
 #include <cstdint>
-#include <new>
+#include <memory>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -56,12 +57,12 @@ bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes) {
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 constexpr size_t kHugePagesFrom = 2 * kHugePageBytes;
 
-unsigned char* alloc_bytes(size_t count) {
-  unsigned char* buffer = new (std::nothrow) unsigned char[count];
+std::unique_ptr<unsigned char[]> alloc_bytes(size_t count) {
+  std::unique_ptr<unsigned char[]> buffer = new_array<unsigned char>(count);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (buffer != nullptr && count >= kHugePagesFrom) {
+  if (buffer && count >= kHugePagesFrom) {
     // The whole huge pages inside the buffer; refusal only costs speed.
-    const uintptr_t start = reinterpret_cast<uintptr_t>(buffer);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(buffer.get());
     const uintptr_t first = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     const uintptr_t end = (start + count) & ~(kHugePageBytes - 1);
     if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
@@ -70,26 +71,28 @@ unsigned char* alloc_bytes(size_t count) {
   return buffer;
 }
 
-unsigned char* alloc_pixels(size_t width, size_t height, size_t depth, size_t extra) {
+std::unique_ptr<unsigned char[]> alloc_pixels(size_t width, size_t height, size_t depth,
+                                              size_t extra) {
   size_t bytes = 0;
   if (!byte_count(width, height, depth, &bytes) || bytes > SIZE_MAX - extra) return nullptr;
   return alloc_bytes(bytes + extra);
 }
 
-Fl_RGB_Image* wrap_owned(unsigned char* buffer, int width, int height, int depth) {
-  Fl_RGB_Image* image = new (std::nothrow) Fl_RGB_Image(buffer, width, height, depth, 0);
-  if (image == nullptr) {
-    delete[] buffer;
-    return nullptr;
-  }
+Fl_RGB_Image* wrap_owned(std::unique_ptr<unsigned char[]> buffer, int width, int height,
+                         int depth) {
+  std::unique_ptr<Fl_RGB_Image> image =
+      new_object<Fl_RGB_Image>(buffer.get(), width, height, depth, 0);
+  if (!image) return nullptr;
+  buffer.release();
   image->alloc_array = 1;
-  return image;
+  return image.release();
 }
 
 Fl_RGB_Image* new_owned(int width, int height, int depth) {
   if (width < 0 || height < 0 || depth < 0) return nullptr;
-  unsigned char* buffer = alloc_pixels(size_t(width), size_t(height), size_t(depth));
-  return buffer != nullptr ? wrap_owned(buffer, width, height, depth) : nullptr;
+  std::unique_ptr<unsigned char[]> buffer =
+      alloc_pixels(size_t(width), size_t(height), size_t(depth));
+  return buffer ? wrap_owned(std::move(buffer), width, height, depth) : nullptr;
 }
 
 }  // namespace detail

@@ -1,6 +1,7 @@
 // Internal helpers every pixops operation shares: the validation idiom, the
-// overflow-checked byte counts, owning result images, the alpha rule and the
-// FLTK 1.3 / 1.4 compatibility shims for image sizes.
+// overflow-checked byte counts, the allocation idiom and owning result
+// images, the alpha rule and the FLTK 1.3 / 1.4 compatibility shims for image
+// sizes.
 #ifndef PIXOPS_IMAGE_CORE_INTERNAL_H
 #define PIXOPS_IMAGE_CORE_INTERNAL_H
 
@@ -10,7 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 
 namespace pixops::detail {
 
@@ -33,27 +37,63 @@ bool usable(const Fl_RGB_Image* image);
 // Fl_RGB_Image can describe (INT_MAX).
 bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes);
 
-// A new[] buffer of `count` bytes, or null when memory runs out: the library
-// never lets an allocation failure out as an exception. On Linux a buffer of
-// several megabytes asks for transparent huge pages before it is touched.
-unsigned char* alloc_bytes(size_t count);
+// The allocation idiom. Every buffer (and object) the library allocates is
+// made by new (std::nothrow) and held by an owning handle from then on: a
+// std::unique_ptr from the helpers below, or, in code built for a wider
+// instruction set, which may not use the standard library's templates, the
+// OwnedArray of owned_array_internal.h. A null handle means memory ran out,
+// and the code holding it returns its failure result (null, false or 0). A
+// buffer leaves its handle only where its ownership leaves the library: into
+// an image (wrap_owned) or to the caller of a public function (release()).
+// No library buffer comes from a throwing new; or_failure, below, only keeps
+// the exceptions of the standard library and FLTK, which do allocate that
+// way, inside the library.
 
-// A new[] buffer for width x height x depth pixels plus `extra` bytes, or null
-// when the byte count does not fit or memory runs out. The contents are
+// An uninitialised array of `count` elements, or null when memory runs out or
+// `count` elements could not be held at all (a new-expression would throw on
+// such a count, even the non-throwing one, with some compilers).
+template <typename T>
+std::unique_ptr<T[]> new_array(size_t count) {
+  if (count > PTRDIFF_MAX / sizeof(T)) return nullptr;
+  return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
+}
+
+// The same with every element value-initialised: zeros for numbers.
+template <typename T>
+std::unique_ptr<T[]> new_zeroed_array(size_t count) {
+  if (count > PTRDIFF_MAX / sizeof(T)) return nullptr;
+  return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+}
+
+// One object made from args, or null when memory runs out.
+template <typename T, typename... Args>
+std::unique_ptr<T> new_object(Args&&... args) {
+  return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+}
+
+// A buffer of `count` bytes (new_array), or null. On Linux a buffer of several
+// megabytes asks for transparent huge pages before it is touched.
+std::unique_ptr<unsigned char[]> alloc_bytes(size_t count);
+
+// A buffer for width x height x depth pixels plus `extra` bytes, or null when
+// the byte count does not fit or memory runs out. The contents are
 // uninitialised.
-unsigned char* alloc_pixels(size_t width, size_t height, size_t depth, size_t extra = 0);
+std::unique_ptr<unsigned char[]> alloc_pixels(size_t width, size_t height, size_t depth,
+                                              size_t extra = 0);
 
-// Wraps a new[] buffer in an image that owns it (line length 0, alloc_array 1).
-// Null (the buffer deleted) when the image itself cannot be allocated.
-Fl_RGB_Image* wrap_owned(unsigned char* buffer, int width, int height, int depth);
+// Hands a buffer (of at least width x height x depth bytes) to an image that
+// owns it (line length 0, alloc_array 1). Null, the buffer freed, when the
+// image itself cannot be allocated.
+Fl_RGB_Image* wrap_owned(std::unique_ptr<unsigned char[]> buffer, int width, int height,
+                         int depth);
 
 // An owning image of width x height x depth on a fresh, uninitialised
 // buffer (alloc_pixels + wrap_owned), or null when the byte count does not fit.
 Fl_RGB_Image* new_owned(int width, int height, int depth);
 
 // Runs an operation whose inner code allocates through the standard library
-// or FLTK (vectors, scratch rows, worker bands) and gives `failure` when
-// memory runs out there, so no exception leaves the library.
+// or FLTK (vectors, task lists, worker threads, surfaces) and gives `failure`
+// when memory runs out there, so no exception leaves the library.
 template <typename Result, typename Body>
 Result or_failure(Result failure, Body&& body) noexcept {
   try {

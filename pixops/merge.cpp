@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace pixops {
 
@@ -96,7 +97,7 @@ class WorkingRect {
     width_ = width;
     height_ = height;
     if (depth >= 3 && !snapshot) return true;
-    copy_.reset(detail::alloc_pixels(width, height, working_depth_));
+    copy_ = detail::alloc_pixels(width, height, working_depth_);
     if (!copy_) return false;
     detail::for_each_item(height, width * (depth + working_depth_), [this](size_t r) {
       unsigned char* out = copy_.get() + r * width_ * working_depth_;
@@ -172,9 +173,9 @@ bool drawable_first(const Fl_RGB_Image* image) {
 
 // A new width x height RGBA buffer of transparent black, or null when it
 // does not fit.
-unsigned char* transparent_rgba(size_t width, size_t height) {
-  unsigned char* buffer = detail::alloc_pixels(width, height, 4);
-  if (buffer != nullptr) std::memset(buffer, 0, width * height * 4);
+std::unique_ptr<unsigned char[]> transparent_rgba(size_t width, size_t height) {
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(width, height, 4);
+  if (buffer) std::memset(buffer.get(), 0, width * height * 4);
   return buffer;
 }
 
@@ -243,14 +244,15 @@ bool expand_depth(unsigned char** out, unsigned width, unsigned height, unsigned
                   const unsigned char* source, unsigned source_depth) {
   if (out == nullptr || source == nullptr || width == 0 || height == 0) return false;
   if (source_depth < 1 || source_depth > 2 || target_depth < 3 || target_depth > 4) return false;
-  unsigned char* buffer = detail::alloc_pixels(width, height, target_depth);
-  if (buffer == nullptr) return false;
-  *out = buffer;
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(width, height, target_depth);
+  if (!buffer) return false;
+  unsigned char* const expanded = buffer.get();
   detail::for_each_band(static_cast<size_t>(width) * height, source_depth + target_depth,
                         [=](size_t first, size_t end) {
                           expand_run(source + first * source_depth, source_depth,
-                                     buffer + first * target_depth, target_depth, end - first);
+                                     expanded + first * target_depth, target_depth, end - first);
                         });
+  *out = buffer.release();
   return true;
 }
 
@@ -321,15 +323,15 @@ Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
     if (width <= 0 || height <= 0) return nullptr;
   }
   if (width < 0 || height < 0) return nullptr;
-  unsigned char* buffer =
+  std::unique_ptr<unsigned char[]> buffer =
       transparent_rgba(static_cast<size_t>(width), static_cast<size_t>(height));
-  if (buffer == nullptr) return nullptr;
+  if (!buffer) return nullptr;
   const unsigned w = static_cast<unsigned>(width);
   const unsigned h = static_cast<unsigned>(height);
   // merge_over_buffer limits each opacity to 0..1.
-  merge_over_buffer(buffer, w, h, 4, first, o.x1, o.y1, o.opacity1);
-  merge_over_buffer(buffer, w, h, 4, second, o.x2, o.y2, o.opacity2);
-  return detail::wrap_owned(buffer, w, h, 4);
+  merge_over_buffer(buffer.get(), w, h, 4, first, o.x1, o.y1, o.opacity1);
+  merge_over_buffer(buffer.get(), w, h, 4, second, o.x2, o.y2, o.opacity2);
+  return detail::wrap_owned(std::move(buffer), w, h, 4);
 }
 
 bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,
@@ -345,13 +347,13 @@ bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int
 Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
                              float factor) {
   if (!drawable_first(base) || source == nullptr) return nullptr;
-  unsigned char* buffer = transparent_rgba(base->w(), base->h());
-  if (buffer == nullptr) return nullptr;
+  std::unique_ptr<unsigned char[]> buffer = transparent_rgba(base->w(), base->h());
+  if (!buffer) return nullptr;
   const unsigned w = static_cast<unsigned>(base->w());
   const unsigned h = static_cast<unsigned>(base->h());
-  merge_over_buffer(buffer, w, h, 4, base, 0, 0, 1.0f);
-  merge_subtract_buffer(buffer, w, h, 4, source, x, y, factor);
-  return detail::wrap_owned(buffer, w, h, 4);
+  merge_over_buffer(buffer.get(), w, h, 4, base, 0, 0, 1.0f);
+  merge_subtract_buffer(buffer.get(), w, h, 4, source, x, y, factor);
+  return detail::wrap_owned(std::move(buffer), w, h, 4);
 }
 
 bool merge_subtract_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int y,

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
+#include <utility>
 
 namespace pixops {
 
@@ -40,8 +40,8 @@ bool fill_means(unsigned char* out, const unsigned char* source, size_t w, size_
   const size_t lead = n / 2;
   const uint64_t area = static_cast<uint64_t>(n) * n;
   const size_t stride = w * d;
-  if (nc != 0 && w > SIZE_MAX / sizeof(uint64_t) / nc) return false;
-  std::unique_ptr<uint64_t[]> column_sums(new (std::nothrow) uint64_t[w * nc]());
+  if (nc != 0 && w > SIZE_MAX / nc) return false;
+  std::unique_ptr<uint64_t[]> column_sums = detail::new_zeroed_array<uint64_t>(w * nc);
   if (!column_sums) return false;
   auto add_row = [&](size_t y, bool add) {
     const unsigned char* row = source + y * stride;
@@ -87,19 +87,18 @@ inline unsigned char sharpened(unsigned char src, unsigned char a, unsigned char
 // False (nothing written) when the image or the margin is refused.
 bool apply_difference(const unsigned char* source, unsigned char* target, size_t w, size_t h,
                       size_t d, unsigned strength, uint64_t margin) {
-  unsigned char* small_means = nullptr;
-  unsigned char* large_means = nullptr;
-  if (!build_neighbourhood(&small_means, source, w, h, d, kSmallWindow)) return false;
-  if (!build_neighbourhood(&large_means, source, w, h, d, kLargeWindow)) {
-    delete[] small_means;
-    return false;
-  }
+  unsigned char* small_built = nullptr;
+  if (!build_neighbourhood(&small_built, source, w, h, d, kSmallWindow)) return false;
+  const std::unique_ptr<unsigned char[]> small_means(small_built);
+  unsigned char* large_built = nullptr;
+  if (!build_neighbourhood(&large_built, source, w, h, d, kLargeWindow)) return false;
+  const std::unique_ptr<unsigned char[]> large_means(large_built);
   const float s = static_cast<float>(strength) * 0.125f;
   const size_t nc = static_cast<size_t>(detail::colour_channels(static_cast<int>(d)));
   if (2 * margin < w && 2 * margin < h) {
     const size_t rows = h - 2 * margin;
-    const unsigned char* const a = small_means;
-    const unsigned char* const b = large_means;
+    const unsigned char* const a = small_means.get();
+    const unsigned char* const b = large_means.get();
     detail::for_each_item(rows, w * d, [=](size_t row) {
       const size_t y = margin + row;
       for (size_t x = margin; x < w - margin; ++x) {
@@ -109,8 +108,6 @@ bool apply_difference(const unsigned char* source, unsigned char* target, size_t
       }
     });
   }
-  delete[] small_means;
-  delete[] large_means;
   return true;
 }
 
@@ -128,7 +125,7 @@ bool build_neighbourhood(unsigned char** out, const unsigned char* source, unsig
   size_t bytes = 0;
   if (!detail::byte_count(width, height, depth, &bytes)) return false;
   // Pixels nearer an edge than n/2 have no full window; they are left 0.
-  std::unique_ptr<unsigned char[]> buffer(detail::alloc_bytes(bytes));
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_bytes(bytes);
   if (!buffer) return false;
   std::memset(buffer.get(), 0, bytes);
   const size_t lead = n / 2;
@@ -148,14 +145,12 @@ Fl_RGB_Image* neighbourhood_difference(const Fl_RGB_Image* image, unsigned stren
                                        unsigned margin) {
   if (!accepted(image, margin)) return nullptr;
   const size_t w = image->w(), h = image->h(), d = image->d();
-  unsigned char* buffer = detail::alloc_pixels(w, h, d);
-  if (buffer == nullptr) return nullptr;
-  std::memcpy(buffer, detail::pixels(image), w * h * d);
-  if (!apply_difference(detail::pixels(image), buffer, w, h, d, strength, margin)) {
-    delete[] buffer;
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(w, h, d);
+  if (!buffer) return nullptr;
+  std::memcpy(buffer.get(), detail::pixels(image), w * h * d);
+  if (!apply_difference(detail::pixels(image), buffer.get(), w, h, d, strength, margin))
     return nullptr;
-  }
-  return detail::wrap_owned(buffer, image->w(), image->h(), image->d());
+  return detail::wrap_owned(std::move(buffer), image->w(), image->h(), image->d());
 }
 
 bool neighbourhood_difference_in_place(Fl_RGB_Image* image, unsigned strength, int margin) {

@@ -282,10 +282,6 @@ BandPlan plan_bands(size_t count, size_t item_work, size_t bands_per_thread) {
   return bands < 2 ? BandPlan{1, 1} : BandPlan{bands, threads};
 }
 
-size_t band_count(size_t count, size_t item_work, size_t bands_per_thread) {
-  return plan_bands(count, item_work, bands_per_thread).bands;
-}
-
 void set_min_band_work(size_t work) { min_band_work = work != 0 ? work : kMinBandWork; }
 
 void run_bands(size_t count, const BandPlan& plan, const BandFunction& band) {

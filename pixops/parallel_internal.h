@@ -68,9 +68,6 @@ struct BandPlan {
 // band has less than the minimum band work.
 BandPlan plan_bands(size_t count, size_t item_work, size_t bands_per_thread);
 
-// plan_bands(...).bands.
-size_t band_count(size_t count, size_t item_work, size_t bands_per_thread);
-
 // Runs band over [0, count) in plan.bands contiguous pieces (at least 2) on
 // the caller's thread and at most plan.threads - 1 of the pool's workers.
 void run_bands(size_t count, const BandPlan& plan, const BandFunction& band);
@@ -105,21 +102,27 @@ void for_each_item(size_t count, size_t item_work, const F& item) {
 // for the end of any task of a lower index. Each thread taking part calls
 // make_worker() once and runs its tasks through what that returns (so
 // scratch memory is made once a thread, not once a task); with one thread
-// the caller runs them all in order.
+// the caller runs them all in order. `plan` is plan_bands(count, task_work, 1)
+// (one band a thread, each claiming tasks until none is left), which a caller
+// that arranges its tasks by the plan makes itself.
 template <typename MakeWorker>
-void for_each_task_in_order(size_t count, size_t task_work, const MakeWorker& make_worker) {
+void for_each_task_in_order(size_t count, const BandPlan& plan, const MakeWorker& make_worker) {
   std::atomic<size_t> next{0};
   auto loop = [&](size_t, size_t) {
     auto worker = make_worker();
     for (size_t i = next++; i < count; i = next++) worker(i);
   };
-  // One band a thread, each claiming tasks until none is left.
-  const BandPlan plan = plan_bands(count, task_work, 1);
   if (plan.bands <= 1) {
     if (count != 0) loop(0, count);
     return;
   }
   run_bands(plan.bands, plan, BandFunction(loop));
+}
+
+// for_each_task_in_order with tasks of task_work work each, planned here.
+template <typename MakeWorker>
+void for_each_task_in_order(size_t count, size_t task_work, const MakeWorker& make_worker) {
+  for_each_task_in_order(count, plan_bands(count, task_work, 1), make_worker);
 }
 
 // Item `index` of `bands` bands over [0, count): its first item.

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace pixops {
 
@@ -45,7 +44,7 @@ Bounds bounds_of(const Point* points, unsigned count) {
 // The crossings of one row: room for one per edge, allocated once per fill.
 class Crossings {
  public:
-  explicit Crossings(unsigned count) : x_(new (std::nothrow) double[count]) {}
+  explicit Crossings(unsigned count) : x_(detail::new_array<double>(count)) {}
   bool ok() const { return x_ != nullptr; }
 
   // The x positions where the closed polygon's edges cross row y.
@@ -174,7 +173,7 @@ bool draw_smoothed(Fl_RGB_Image* image, const Point* points, unsigned count, uns
     return false;
   std::unique_ptr<Fl_RGB_Image> region(
       detail::new_owned(window.right() - window.left() + 1, window.bottom() - window.top() + 1, 4));
-  std::unique_ptr<Point[]> scaled(new (std::nothrow) Point[count]);
+  std::unique_ptr<Point[]> scaled = detail::new_array<Point>(count);
   if (!region || !scaled) return false;
   std::memset(detail::mutable_pixels(region.get()), 0, detail::image_bytes(region.get()));
   for (unsigned i = 0; i < count; ++i) {

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace pixops {
 
@@ -16,12 +15,12 @@ namespace {
 
 // Null when memory runs out; the engine refuses a null kernel.
 template <class Kernel>
-GenericFilter* make_kernel() {
-  return new (std::nothrow) Kernel;
+std::unique_ptr<GenericFilter> make_kernel() {
+  return detail::new_object<Kernel>();
 }
 
 // Indexed by ResampleFilter.
-GenericFilter* (*const kKernelMakers[])() = {
+std::unique_ptr<GenericFilter> (*const kKernelMakers[])() = {
     make_kernel<BoxFilter>,      make_kernel<BilinearFilter>, make_kernel<BicubicFilter>,
     make_kernel<Lanczos3Filter>, make_kernel<BSplineFilter>,
 };
@@ -31,7 +30,7 @@ GenericFilter* (*const kKernelMakers[])() = {
 Fl_RGB_Image* rescale(const Fl_RGB_Image* image, unsigned width, unsigned height, unsigned filter) {
   if (width == 0 || height == 0 || image == nullptr) return nullptr;
   if (filter >= sizeof kKernelMakers / sizeof kKernelMakers[0]) return nullptr;
-  std::unique_ptr<GenericFilter> kernel(kKernelMakers[filter]());
+  const std::unique_ptr<GenericFilter> kernel = kKernelMakers[filter]();
   ResizeEngine engine(kernel.get());
   return engine.resize(image, width, height);
 }

@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace pixops {
@@ -113,8 +113,8 @@ void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window) {
 bool WindowSpan::allocate(const WindowPlan& plan, uint32_t first, uint32_t end) {
   const uint32_t count = end - first;
   if (count == 0 || size_t(count) > kMaxWeights / plan.size) return false;
-  windows_.reset(new (std::nothrow) ResampleWindow[count]);
-  weights_.reset(new (std::nothrow) double[size_t(count) * plan.size]());
+  windows_ = new_array<ResampleWindow>(count);
+  weights_ = new_zeroed_array<double>(size_t(count) * plan.size);
   if (!windows_ || !weights_) return false;
   first_ = first;
   for (uint32_t k = 0; k < count; ++k) windows_[k].weights = weights_.get() + size_t(k) * plan.size;
@@ -151,30 +151,24 @@ ResampleWeights::ResampleWeights(const GenericFilter* filter, unsigned destinati
   detail::WindowPlan plan;
   if (!detail::plan_windows(filter, destination_length, source_length, &plan)) return;
   detail::WindowSpan span;
-  if (!span.build(plan, 0, destination_length)) return;
-  windows = span.release_windows();
-  window_size = plan.size;
-  line_length = destination_length;
+  if (span.build(plan, 0, destination_length)) adopt(&span, plan);
 }
 
 ResampleWeights::ResampleWeights(const detail::WindowPlan& plan)
     : windows(nullptr), window_size(0), line_length(0) {
   detail::WindowSpan span;
-  if (!span.allocate(plan, 0, plan.destination_length)) return;
-  windows = span.release_windows();
+  if (span.allocate(plan, 0, plan.destination_length)) adopt(&span, plan);
+}
+
+void ResampleWeights::adopt(detail::WindowSpan* span, const detail::WindowPlan& plan) {
+  span->hand_over(&window_block_, &weight_block_);
+  windows = window_block_.get();
   window_size = plan.size;
   line_length = plan.destination_length;
 }
 
 void ResampleWeights::fill(const detail::WindowPlan& plan, uint32_t first, uint32_t end) {
   for (uint32_t i = first; i < end; ++i) detail::fill_window(plan, i, &windows[i]);
-}
-
-// Every window's weights live in one block, the first window's.
-ResampleWeights::~ResampleWeights() {
-  if (windows == nullptr) return;
-  delete[] windows[0].weights;
-  delete[] windows;
 }
 
 double ResampleWeights::weight(unsigned i, unsigned k) const {
@@ -301,7 +295,7 @@ bool ResizeWindow::run(const uint8_t* region, unsigned depth, uint8_t* out) cons
   const size_t region_row = (static_cast<size_t>(right() - left()) + 1) * depth;
   const size_t region_rows = static_cast<size_t>(bottom() - top()) + 1;
   const size_t out_row = static_cast<size_t>(x1_ - x0_) * depth;
-  std::unique_ptr<uint8_t[]> between(alloc_bytes(region_rows * out_row));
+  const std::unique_ptr<uint8_t[]> between = alloc_bytes(region_rows * out_row);
   if (!between) return false;
   // The horizontal pass over the region's rows, then the vertical pass.
   for (size_t y = 0; y < region_rows; ++y) {
@@ -346,20 +340,26 @@ class PathPasses {
         depth_(depth),
         grey_(grey_channel(engine, depth)) {}
 
-  void horizontal(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+  // Both are false, with nothing written, when the pass's scratch memory
+  // cannot be allocated.
+  bool horizontal(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                   unsigned source_width, uint8_t* destination, unsigned destination_width) const {
-    horizontal_(weights, source, rows, source_width, depth_, destination, destination_width);
+    if (!horizontal_(weights, source, rows, source_width, depth_, destination, destination_width))
+      return false;
     spread_grey(destination, rows * destination_width);
+    return true;
   }
 
   // Output rows [begin, end) of rows `width` pixels wide; source row r is read
   // at source + (r - source_first) rows.
-  void vertical(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+  bool vertical(const ResampleWeights& weights, uint32_t begin, uint32_t end,
                 const uint8_t* source, int32_t source_first, unsigned width,
                 uint8_t* destination) const {
-    vertical_(weights, begin, end, source, source_first,
-                     static_cast<size_t>(width) * depth_, destination);
+    if (!vertical_(weights, begin, end, source, source_first, static_cast<size_t>(width) * depth_,
+                   destination))
+      return false;
     spread_grey(destination, static_cast<size_t>(end - begin) * width);
+    return true;
   }
 
  private:
@@ -378,10 +378,10 @@ class PathPasses {
 
 // The same-size request: a plain copy of the w * h * d bytes, no filtering.
 Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
-  unsigned char* buffer = alloc_pixels(source->w(), source->h(), source->d());
-  if (buffer == nullptr) return nullptr;
-  std::memcpy(buffer, pixels(source), image_bytes(source));
-  return wrap_owned(buffer, source->w(), source->h(), source->d());
+  std::unique_ptr<unsigned char[]> buffer = alloc_pixels(source->w(), source->h(), source->d());
+  if (!buffer) return nullptr;
+  std::memcpy(buffer.get(), pixels(source), image_bytes(source));
+  return wrap_owned(std::move(buffer), source->w(), source->h(), source->d());
 }
 
 // The source of a pass, or a copy of it in *copy when the destination shares
@@ -391,7 +391,7 @@ Fl_RGB_Image* same_size_copy(const Fl_RGB_Image* source) {
 const uint8_t* unaliased(const uint8_t* source, size_t source_bytes, const uint8_t* destination,
                          size_t destination_bytes, std::unique_ptr<uint8_t[]>* copy) {
   if (!detail::overlapping(source, source_bytes, destination, destination_bytes)) return source;
-  copy->reset(alloc_bytes(source_bytes));
+  *copy = alloc_bytes(source_bytes);
   if (*copy) std::memcpy(copy->get(), source, source_bytes);
   return copy->get();
 }
@@ -449,23 +449,30 @@ struct Widening {
 
   bool ready() const { return built(rows, width) && built(columns, height); }
 
-  void run() const {
+  // False when a thread's band or a pass's scratch memory cannot be
+  // allocated.
+  bool run() const {
     const size_t tasks = (height + kWideningRows - 1) / kWideningRows;
     const size_t in_row = static_cast<size_t>(source_width) * depth;
     const size_t out_row = static_cast<size_t>(width) * depth;
     const size_t task_work =
         kWideningRows * (in_row + out_row) * (rows.window_size + columns.window_size);
-    detail::for_each_task_in_order(tasks, task_work, [this, in_row, out_row] {
-      std::shared_ptr<uint8_t[]> band(new uint8_t[kWideningRows * in_row]);
-      return [this, band, out_row](size_t task) {
+    std::atomic<bool> failed{false};
+    detail::for_each_task_in_order(tasks, task_work, [this, in_row, out_row, &failed] {
+      return [this, band = detail::new_array<uint8_t>(kWideningRows * in_row), out_row,
+              &failed](size_t task) {
         const size_t first = task * kWideningRows;
         const size_t last = std::min<size_t>(first + kWideningRows, height);
-        passes.vertical(columns, static_cast<uint32_t>(first), static_cast<uint32_t>(last), source,
-                        0, source_width, band.get());
-        passes.horizontal(rows, band.get(), last - first, source_width,
-                          destination + first * out_row, width);
+        const bool made =
+            band &&
+            passes.vertical(columns, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
+                            source, 0, source_width, band.get()) &&
+            passes.horizontal(rows, band.get(), last - first, source_width,
+                              destination + first * out_row, width);
+        if (!made) failed = true;
       };
     });
+    return !failed;
   }
 
   const ResampleWeights rows;
@@ -503,14 +510,15 @@ class Narrowing {
                detail::plan_windows(engine.filter(), height, source_height, &down_);
   }
 
-  // False when a table or the intermediate image cannot be allocated.
+  // False when a table, the intermediate image or a pass's scratch memory
+  // cannot be allocated.
   bool run() {
     if (!planned_) return false;
     ResampleWeights rows(across_);
     ResampleWeights columns(down_);
     if (!built(rows, width_) || !built(columns, height_)) return false;
     const size_t between_row = static_cast<size_t>(width_) * depth_;
-    std::unique_ptr<uint8_t[]> between(alloc_bytes(source_height_ * between_row));
+    const std::unique_ptr<uint8_t[]> between = alloc_bytes(source_height_ * between_row);
     if (!between) return false;
     rows_ = &rows;
     columns_ = &columns;
@@ -527,13 +535,17 @@ class Narrowing {
     const size_t count = table_tasks_[0] + table_tasks_[1] + horizontal_tasks_ + vertical_tasks;
     const size_t in_row = static_cast<size_t>(source_width_) * depth_;
     const size_t task_work = kTaskRows * (in_row + between_row) * rows.window_size;
-    plan_tasks(detail::band_count(count, task_work, 1) <= 1);
-    made_.reset(new std::atomic<bool>[horizontal_tasks_]);
+    // One plan for the order of the tasks and for running them, so both
+    // follow one reading of the thread count.
+    const detail::BandPlan plan = detail::plan_bands(count, task_work, 1);
+    plan_tasks(plan.bands <= 1);
+    made_ = detail::new_array<std::atomic<bool>>(horizontal_tasks_);
+    if (!made_) return false;
     for (size_t k = 0; k < horizontal_tasks_; ++k) made_[k] = false;
-    detail::for_each_task_in_order(tasks_.size(), task_work, [this] {
+    detail::for_each_task_in_order(tasks_.size(), plan, [this] {
       return [this](size_t i) { run_task(tasks_[i]); };
     });
-    return true;
+    return !failed_;
   }
 
  private:
@@ -615,8 +627,11 @@ class Narrowing {
       case Kind::horizontal: {
         if (!wait_until(failed_, [this] { return tables_filled_[0] == table_tasks_[0]; })) return;
         const size_t in_row = static_cast<size_t>(source_width_) * depth_;
-        passes_.horizontal(*rows_, source_ + task.first * in_row, task.end - task.first,
-                           source_width_, between_ + task.first * between_row, width_);
+        if (!passes_.horizontal(*rows_, source_ + task.first * in_row, task.end - task.first,
+                                source_width_, between_ + task.first * between_row, width_)) {
+          failed_ = true;
+          return;
+        }
         made_[task.first / kTaskRows].store(true, std::memory_order_release);
         break;
       }
@@ -631,8 +646,9 @@ class Narrowing {
           return true;
         });
         if (!ready) return;
-        passes_.vertical(*columns_, task.first, task.end, between_, 0, width_,
-                         destination_ + task.first * between_row);
+        if (!passes_.vertical(*columns_, task.first, task.end, between_, 0, width_,
+                              destination_ + task.first * between_row))
+          failed_ = true;
         break;
       }
     }
@@ -671,7 +687,7 @@ Fl_RGB_Image* resize_checked(const ResizeEngine& engine, Path path, const Fl_RGB
   // Four bytes a pixel whatever the depth, plus one, so that code reading a
   // result as RGBA stays inside its buffer; the pixels are the first
   // width * height * depth bytes.
-  std::unique_ptr<uint8_t[]> result(alloc_pixels(width, height, 4, 1));
+  std::unique_ptr<uint8_t[]> result = alloc_pixels(width, height, 4, 1);
   if (!result) return nullptr;
   const uint8_t* in = pixels(source);
 
@@ -683,8 +699,7 @@ Fl_RGB_Image* resize_checked(const ResizeEngine& engine, Path path, const Fl_RGB
   } else if (width > source_width) {
     const Widening resize(engine, path, in, source_width, source_height, depth, result.get(), width,
                           height);
-    done = resize.ready();
-    if (done) resize.run();
+    done = resize.ready() && resize.run();
   } else if (width != source_width) {
     Narrowing resize(engine, path, in, source_width, source_height, depth, result.get(), width,
                      height);
@@ -694,7 +709,7 @@ Fl_RGB_Image* resize_checked(const ResizeEngine& engine, Path path, const Fl_RGB
                                          result.get(), height);
   }
   if (!done) return nullptr;
-  return wrap_owned(result.release(), static_cast<int>(width), static_cast<int>(height),
+  return wrap_owned(std::move(result), static_cast<int>(width), static_cast<int>(height),
                     static_cast<int>(depth));
 }
 
@@ -716,12 +731,14 @@ bool horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_
   source = unaliased(source, rows * in_row, destination, rows * out_row, &copy);
   if (source == nullptr) return false;
   const PathPasses passes(engine, path, depth);
+  std::atomic<bool> complete{true};
   auto rows_from = [&](size_t first, size_t end) {
-    passes.horizontal(weights, source + first * in_row, end - first, source_width,
-                      destination + first * out_row, destination_width);
+    if (!passes.horizontal(weights, source + first * in_row, end - first, source_width,
+                           destination + first * out_row, destination_width))
+      complete = false;
   };
   for_each_band(rows, (in_row + out_row) * weights.window_size, rows_from);
-  return true;
+  return complete;
 }
 
 bool vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
@@ -737,20 +754,22 @@ bool vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t*
   source = unaliased(source, source_height * row, destination, destination_height * row, &copy);
   if (source == nullptr) return false;
   const PathPasses passes(engine, path, depth);
+  std::atomic<bool> complete{true};
   auto rows_from = [&](size_t first, size_t end) {
-    passes.vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end), source, 0,
-                    width, destination + first * row);
+    if (!passes.vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end), source,
+                         0, width, destination + first * row))
+      complete = false;
   };
   for_each_band(destination_height, 2 * row * weights.window_size, rows_from);
-  return true;
+  return complete;
 }
 
 Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB_Image* source,
                              unsigned width, unsigned height) {
   if (engine.filter() == nullptr || !usable(source) || width == 0 || height == 0) return nullptr;
   if (!valid_depth(source->d())) return nullptr;
-  // The passes' scratch rows, the band buffers and the pool's bands allocate
-  // with new; running out of memory there gives null like any other
+  // The task list and the thread pool allocate through the standard
+  // library; running out of memory there gives null like any other
   // allocation.
   return or_failure<Fl_RGB_Image*>(
       nullptr, [&] { return resize_checked(engine, path, source, width, height); });

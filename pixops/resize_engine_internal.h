@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "pixops/resize_engine.h"
 
@@ -16,6 +17,7 @@ namespace pixops {
 
 namespace detail {
 struct WindowPlan;
+class WindowSpan;
 }
 
 // The contributing source run of one output position.
@@ -26,7 +28,8 @@ struct ResampleWindow {
 };
 
 // The weight table of one pass from source_length to destination_length: one
-// window per destination position, owned by the table. A zero length, a
+// window per destination position. The table owns the windows and their
+// weights (one block each) and frees them when it is destroyed. A zero length, a
 // length above INT32_MAX, a null kernel, a kernel width that is not a finite,
 // non-negative number or a table that cannot be allocated gives an empty
 // table (no windows, line_length 0).
@@ -37,7 +40,6 @@ class ResampleWeights {
   // scaled to sum to 1.
   ResampleWeights(const GenericFilter* filter, unsigned destination_length,
                   unsigned source_length);
-  ~ResampleWeights();
   ResampleWeights(const ResampleWeights&) = delete;
   ResampleWeights& operator=(const ResampleWeights&) = delete;
 
@@ -56,6 +58,13 @@ class ResampleWeights {
   ResampleWindow* windows;  // line_length windows
   uint32_t window_size;     // weights held per window
   uint32_t line_length;     // destination length
+
+ private:
+  // Takes the span's windows and their plan's sizes.
+  void adopt(detail::WindowSpan* span, const detail::WindowPlan& plan);
+
+  std::unique_ptr<ResampleWindow[]> window_block_;
+  std::unique_ptr<double[]> weight_block_;
 };
 
 }  // namespace pixops
@@ -107,10 +116,10 @@ class WindowSpan {
   // The lowest left and the highest right of the windows.
   int32_t low() const { return low_; }
   int32_t high() const { return high_; }
-  // Hands the windows over; their weights block is the first window's.
-  ResampleWindow* release_windows() {
-    weights_.release();
-    return windows_.release();
+  // Hands the windows and their weights over; the span is empty afterwards.
+  void hand_over(std::unique_ptr<ResampleWindow[]>* windows, std::unique_ptr<double[]>* weights) {
+    *windows = std::move(windows_);
+    *weights = std::move(weights_);
   }
 
  private:
@@ -150,7 +159,9 @@ class ResizeWindow {
 
 // ResizeEngine's passes on an explicit path (ResizeEngine itself passes
 // active_path()). False, with nothing written, for null buffers, a depth
-// outside 1..4, a zero size or a weight table that cannot be built.
+// outside 1..4, a zero size or a weight table that cannot be built; false
+// too when a band's scratch memory cannot be allocated (the other bands
+// may have been written).
 bool horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
                              size_t rows, unsigned source_width, unsigned depth,
                              uint8_t* destination, unsigned destination_width);
@@ -187,12 +198,13 @@ inline unsigned window_taps(const ResampleWindow& window) {
 // on `rows` rows of pixels of `depth` bytes. The vertical pass treats each of
 // the row_bytes byte columns alike (channels do not mix vertically) and makes
 // output rows [begin, end) into destination (output row begin first), reading
-// source row r at source + (r - source_first) * row_bytes.
+// source row r at source + (r - source_first) * row_bytes. Each is false, with
+// nothing written, when its scratch memory cannot be allocated.
 struct ResizeKernels {
-  void (*horizontal)(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+  bool (*horizontal)(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                      unsigned source_width, unsigned depth, uint8_t* destination,
                      unsigned destination_width);
-  void (*vertical)(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+  bool (*vertical)(const ResampleWeights& weights, uint32_t begin, uint32_t end,
                    const uint8_t* source, int32_t source_first, size_t row_bytes,
                    uint8_t* destination);
 };

@@ -23,6 +23,7 @@
 #ifndef PIXOPS_RESIZE_ENGINE_VECTOR_INTERNAL_H
 #define PIXOPS_RESIZE_ENGINE_VECTOR_INTERNAL_H
 
+#include "owned_array_internal.h"
 #include "resize_engine_internal.h"
 
 #include <cstdint>
@@ -41,26 +42,16 @@ struct VectorPasses {
     return storage + ((32 - p % 32) % 32) / sizeof(double);
   }
 
-  // A new[] array owned by its holder: a holder built before an allocation
-  // that throws is freed on the way out. (The standard library's holders are
-  // templates, which these files may not instantiate.)
-  template <typename T>
-  struct Owned {
-    explicit Owned(size_t count) : data(new T[count]) {}
-    ~Owned() { delete[] data; }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    T* const data;
-  };
-
   // Scratch of the horizontal pass: interleaved source rows (doubles aligned
-  // for vector loads) and the packed output bytes of the same four rows.
+  // for vector loads) and the packed output bytes of the same four rows;
+  // ok() is false when either cannot be allocated.
   struct Scratch {
     Scratch(size_t in_samples, size_t out_samples)
-        : storage(in_samples * 4 + 3), packed_storage(out_samples), lanes(aligned_32(storage.data)),
-          packed(packed_storage.data) {}
-    Owned<double> storage;
-    Owned<uint32_t> packed_storage;
+        : storage(in_samples * 4 + 3), packed_storage(out_samples), lanes(aligned_32(storage.get())),
+          packed(packed_storage.get()) {}
+    bool ok() const { return storage.ok() && packed_storage.ok(); }
+    const OwnedArray<double> storage;
+    const OwnedArray<uint32_t> packed_storage;
     double* const lanes;
     uint32_t* const packed;
   };
@@ -119,12 +110,13 @@ struct VectorPasses {
     }
   }
 
-  static void horizontal(const ResampleWeights& weights, const uint8_t* source, size_t rows,
+  static bool horizontal(const ResampleWeights& weights, const uint8_t* source, size_t rows,
                          unsigned source_width, unsigned depth, uint8_t* destination,
                          unsigned destination_width) {
     const size_t in_samples = static_cast<size_t>(source_width) * depth;
     const size_t out_samples = static_cast<size_t>(destination_width) * depth;
-    Scratch scratch(in_samples, out_samples);
+    const Scratch scratch(in_samples, out_samples);
+    if (!scratch.ok()) return false;
     for (size_t y = 0; y < rows; y += 4) {
       const unsigned count = rows - y < 4 ? static_cast<unsigned>(rows - y) : 4;
       // A group short of four rows repeats its last row in the spare lanes.
@@ -152,6 +144,7 @@ struct VectorPasses {
       }
       Isa::deinterleave(scratch.packed, out_samples, out, count);
     }
+    return true;
   }
 
   // ---- vertical: strips of adjacent byte columns -------------------------------
@@ -171,9 +164,10 @@ struct VectorPasses {
           storage(slots * stride + 3),
           held_storage(slots),
           taps_storage(slots),
-          rows(aligned_32(storage.data)),
-          held(held_storage.data),
-          taps(taps_storage.data) {}
+          rows(aligned_32(storage.get())),
+          held(held_storage.get()),
+          taps(taps_storage.get()) {}
+    bool ok() const { return storage.ok() && held_storage.ok() && taps_storage.ok(); }
 
     void forget() {
       for (uint32_t s = 0; s < slots; ++s) held[s] = -1;
@@ -195,9 +189,9 @@ struct VectorPasses {
 
     const uint32_t slots;
     const size_t stride;
-    Owned<double> storage;
-    Owned<int64_t> held_storage;
-    Owned<const double*> taps_storage;
+    const OwnedArray<double> storage;
+    const OwnedArray<int64_t> held_storage;
+    const OwnedArray<const double*> taps_storage;
     double* const rows;
     int64_t* const held;
     const double** const taps;  // the current window's rows, in tap order
@@ -225,13 +219,14 @@ struct VectorPasses {
   // Output rows [begin, end); output row i goes to destination + (i - begin)
   // * row_bytes and source row r is read at source + (r - source_first) *
   // row_bytes, so a band of rows can stand for the whole image.
-  static void vertical(const ResampleWeights& weights, uint32_t begin, uint32_t end,
+  static bool vertical(const ResampleWeights& weights, uint32_t begin, uint32_t end,
                        const uint8_t* source, int32_t source_first, size_t row_bytes,
                        uint8_t* destination) {
     const uint32_t slots = weights.window_size;
     size_t strip = (kRingBytes / (slots * sizeof(double))) & ~size_t(31);
     if (strip < 32) strip = 32;
     Ring ring(slots, strip);
+    if (!ring.ok()) return false;
     for (size_t x0 = 0; x0 < row_bytes; x0 += strip) {
       const size_t width = row_bytes - x0 < strip ? row_bytes - x0 : strip;
       ring.forget();
@@ -253,6 +248,7 @@ struct VectorPasses {
         }
       }
     }
+    return true;
   }
 };
 

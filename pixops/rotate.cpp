@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace pixops {
 
@@ -70,14 +72,14 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path 
   size_t bytes = 0;
   if (!detail::byte_count(frame.width, frame.height, d, &bytes) || bytes > PTRDIFF_MAX)
     return nullptr;
-  unsigned char* buffer = detail::alloc_bytes(bytes);
-  if (buffer == nullptr) return nullptr;
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_bytes(bytes);
+  if (!buffer) return nullptr;
 
   detail::RotationSetup r;
   r.source = source;
   r.source_width = static_cast<size_t>(w);
   r.source_height = static_cast<size_t>(h);
-  r.target = buffer;
+  r.target = buffer.get();
   r.width = static_cast<size_t>(frame.width);
   r.height = static_cast<size_t>(frame.height);
   r.depth = static_cast<size_t>(d);
@@ -97,9 +99,9 @@ Fl_RGB_Image* rotate_frame(const Fl_RGB_Image* image, float angle, detail::Path 
       detail::rotate_rows_on_path(path, r, first, end);
     });
   else
-    std::memset(buffer, 0, bytes);
-  return detail::wrap_owned(buffer, static_cast<int>(frame.width), static_cast<int>(frame.height),
-                            d);
+    std::memset(buffer.get(), 0, bytes);
+  return detail::wrap_owned(std::move(buffer), static_cast<int>(frame.width),
+                            static_cast<int>(frame.height), d);
 }
 
 }  // namespace

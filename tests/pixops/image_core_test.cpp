@@ -1,24 +1,28 @@
 // The shared image model: owning results, checked byte counts, discard_image.
 #include "image_core_internal.h"
+#include "owned_array_internal.h"
 #include "pixops/pixops.h"
 
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace pixops;
 
 TEST(ImageCore, WrapOwnedOwnsItsBuffer) {
-  unsigned char* buffer = detail::alloc_pixels(2, 3, 4);
+  std::unique_ptr<unsigned char[]> buffer = detail::alloc_pixels(2, 3, 4);
   ASSERT_NE(buffer, nullptr);
-  Fl_RGB_Image* image = detail::wrap_owned(buffer, 2, 3, 4);
+  const unsigned char* bytes = buffer.get();
+  Fl_RGB_Image* image = detail::wrap_owned(std::move(buffer), 2, 3, 4);
   EXPECT_EQ(image->w(), 2);
   EXPECT_EQ(image->h(), 3);
   EXPECT_EQ(image->d(), 4);
   EXPECT_EQ(image->alloc_array, 1);
-  EXPECT_EQ(detail::pixels(image), buffer);
+  EXPECT_EQ(detail::pixels(image), bytes);
   discard_image(&image);
   EXPECT_EQ(image, nullptr);
   discard_image(&image);
@@ -42,6 +46,20 @@ TEST(ImageCore, ByteCountRefusesWhatDoesNotFit) {
     }
   }
   EXPECT_EQ(detail::alloc_pixels(size_t(INT32_MAX) + 1, 1, 1), nullptr);
+}
+
+// A count of elements no array can hold gives an empty handle, not the
+// exception some compilers' non-throwing new-expressions still raise for it.
+TEST(ImageCore, ArraysTooLargeToHoldAreNullHandles) {
+  const size_t too_many = SIZE_MAX / 4;
+  EXPECT_EQ(detail::new_array<double>(too_many), nullptr);
+  EXPECT_EQ(detail::new_zeroed_array<double>(too_many), nullptr);
+  EXPECT_FALSE(detail::OwnedArray<double>(too_many).ok());
+  EXPECT_EQ(detail::alloc_bytes(SIZE_MAX), nullptr);
+  EXPECT_TRUE(detail::OwnedArray<double>(16).ok());
+  const std::unique_ptr<double[]> zeros = detail::new_zeroed_array<double>(16);
+  ASSERT_NE(zeros, nullptr);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(zeros[i], 0.0);
 }
 
 TEST(ImageCore, UsableRejectsNullAndEmpty) {
