@@ -131,12 +131,17 @@ class WorkingRect {
   unsigned working_depth_ = 0;
 };
 
-// A source the blends accept: depth 1 to 4 and well formed; a grey source
-// must also have pixels, an empty colour source is accepted and covers
-// nothing.
+// An image the blends can read: well formed (packed rows, its own pixel
+// size, pixels unless empty) and of depth 1 to 4. A copying merge checks its
+// first image so before the result is allocated.
+bool blendable(const Fl_RGB_Image* image) {
+  return detail::well_formed(image) && valid_depth(image->d());
+}
+
+// A source the blends accept: blendable, and a grey source must also have
+// pixels; an empty colour source is accepted and covers nothing.
 bool acceptable_source(const Fl_RGB_Image* source) {
-  if (source->d() < 1 || source->d() > 4 || !detail::well_formed(source)) return false;
-  return source->d() >= 3 || detail::usable(source);
+  return blendable(source) && (source->d() >= 3 || detail::usable(source));
 }
 
 // Calls blend(canvas pixel, source pixel) for every covered pixel, rows top
@@ -162,13 +167,6 @@ void blend_covered(const WorkingRect& canvas, const WorkingRect& source, const C
 float limit_opacity(float opacity) {
   if (std::isnan(opacity)) return 1.0f;
   return std::min(std::max(opacity, 0.0f), 1.0f);
-}
-
-// The image a copying merge draws first and takes its size from: depth 1 to
-// 4 and well formed (packed rows, its own pixel size, pixels unless empty),
-// checked before the result is allocated.
-bool drawable_first(const Fl_RGB_Image* image) {
-  return detail::well_formed(image) && valid_depth(image->d());
 }
 
 // A new width x height RGBA buffer of transparent black, or null when it
@@ -312,7 +310,7 @@ bool merge_subtract_buffer(unsigned char* buffer, unsigned width, unsigned heigh
 
 Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
                     const MergeOptions* options) {
-  if (!drawable_first(first) || second == nullptr) return nullptr;
+  if (!blendable(first) || second == nullptr) return nullptr;
   MergeOptions o{0, 0, 0, 0, 1.0f, 1.0f, 0};
   if (options != nullptr) o = *options;
   int64_t width = first->w();
@@ -322,7 +320,6 @@ Fl_RGB_Image* merge(const Fl_RGB_Image* first, const Fl_RGB_Image* second,
     height = std::max<int64_t>(first->h(), second->h()) - std::min<int64_t>(o.y1, o.y2);
     if (width <= 0 || height <= 0) return nullptr;
   }
-  if (width < 0 || height < 0) return nullptr;
   std::unique_ptr<unsigned char[]> buffer =
       transparent_rgba(static_cast<size_t>(width), static_cast<size_t>(height));
   if (!buffer) return nullptr;
@@ -346,7 +343,7 @@ bool merge_in_place(Fl_RGB_Image* target, const Fl_RGB_Image* source, int x, int
 
 Fl_RGB_Image* merge_subtract(const Fl_RGB_Image* base, const Fl_RGB_Image* source, int x, int y,
                              float factor) {
-  if (!drawable_first(base) || source == nullptr) return nullptr;
+  if (!blendable(base) || source == nullptr) return nullptr;
   std::unique_ptr<unsigned char[]> buffer = transparent_rgba(base->w(), base->h());
   if (!buffer) return nullptr;
   const unsigned w = static_cast<unsigned>(base->w());
