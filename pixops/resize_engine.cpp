@@ -288,7 +288,7 @@ bool ResizeWindow::plan(const GenericFilter* filter, unsigned source_width,
   x1_ = x1;
   y0_ = y0;
   y1_ = y1;
-  return columns_.build(across, x0, x1) && rows_.build(down, y0, y1);
+  return across_.build(across, x0, x1) && down_.build(down, y0, y1);
 }
 
 bool ResizeWindow::run(const uint8_t* region, unsigned depth, uint8_t* out) const {
@@ -300,14 +300,14 @@ bool ResizeWindow::run(const uint8_t* region, unsigned depth, uint8_t* out) cons
   // The horizontal pass over the region's rows, then the vertical pass.
   for (size_t y = 0; y < region_rows; ++y) {
     for (uint32_t i = x0_; i < x1_; ++i) {
-      const ResampleWindow& window = columns_[i];
+      const ResampleWindow& window = across_[i];
       const uint8_t* first = region + y * region_row + size_t(window.left - left()) * depth;
       uint8_t* made = between.get() + y * out_row + size_t(i - x0_) * depth;
       for (unsigned c = 0; c < depth; ++c) made[c] = window_sample(window, first + c, depth);
     }
   }
   for (uint32_t r = y0_; r < y1_; ++r) {
-    const ResampleWindow& window = rows_[r];
+    const ResampleWindow& window = down_[r];
     const uint8_t* first = between.get() + size_t(window.left - top()) * out_row;
     uint8_t* made = out + size_t(r - y0_) * out_row;
     for (size_t at = 0; at < out_row; ++at) made[at] = window_sample(window, first + at, out_row);
@@ -437,8 +437,8 @@ struct Widening {
   Widening(const ResizeEngine& engine, Path path, const uint8_t* source, unsigned source_width,
            unsigned source_height, unsigned depth, uint8_t* destination, unsigned width,
            unsigned height)
-      : rows(engine.filter(), width, source_width),
-        columns(engine.filter(), height, source_height),
+      : across(engine.filter(), width, source_width),
+        down(engine.filter(), height, source_height),
         passes(engine, path, depth),
         source(source),
         source_width(source_width),
@@ -447,7 +447,7 @@ struct Widening {
         width(width),
         height(height) {}
 
-  bool ready() const { return built(rows, width) && built(columns, height); }
+  bool ready() const { return built(across, width) && built(down, height); }
 
   // False when a thread's band or a pass's scratch memory cannot be
   // allocated.
@@ -456,7 +456,7 @@ struct Widening {
     const size_t in_row = static_cast<size_t>(source_width) * depth;
     const size_t out_row = static_cast<size_t>(width) * depth;
     const size_t task_work =
-        kWideningRows * (in_row + out_row) * (rows.window_size + columns.window_size);
+        kWideningRows * (in_row + out_row) * (across.window_size + down.window_size);
     std::atomic<bool> failed{false};
     detail::for_each_task_in_order(tasks, task_work, [this, in_row, out_row, &failed] {
       return [this, band = detail::new_array<uint8_t>(kWideningRows * in_row), out_row,
@@ -465,9 +465,9 @@ struct Widening {
         const size_t last = std::min<size_t>(first + kWideningRows, height);
         const bool made =
             band &&
-            passes.vertical(columns, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
+            passes.vertical(down, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
                             source, 0, source_width, band.get()) &&
-            passes.horizontal(rows, band.get(), last - first, source_width,
+            passes.horizontal(across, band.get(), last - first, source_width,
                               destination + first * out_row, width);
         if (!made) failed = true;
       };
@@ -475,8 +475,8 @@ struct Widening {
     return !failed;
   }
 
-  const ResampleWeights rows;
-  const ResampleWeights columns;
+  const ResampleWeights across;
+  const ResampleWeights down;
   const PathPasses passes;
   const uint8_t* source;
   unsigned source_width;
@@ -490,8 +490,8 @@ struct Widening {
 // intermediate image, the vertical pass reads the rows its windows cover.
 // One job holds every task: filling the two weight tables, the horizontal
 // tasks (kTaskRows intermediate rows each) and the vertical tasks (output
-// rows). A horizontal task waits for the row table, a vertical task for the
-// column table and the horizontal tasks it reads; each intermediate row is
+// rows). A horizontal task waits for the across table, a vertical task for
+// the down table and the horizontal tasks it reads; each intermediate row is
 // made once.
 class Narrowing {
  public:
@@ -514,14 +514,14 @@ class Narrowing {
   // cannot be allocated.
   bool run() {
     if (!planned_) return false;
-    ResampleWeights rows(across_);
-    ResampleWeights columns(down_);
-    if (!built(rows, width_) || !built(columns, height_)) return false;
+    ResampleWeights across(across_);
+    ResampleWeights down(down_);
+    if (!built(across, width_) || !built(down, height_)) return false;
     const size_t between_row = static_cast<size_t>(width_) * depth_;
     const std::unique_ptr<uint8_t[]> between = alloc_bytes(source_height_ * between_row);
     if (!between) return false;
-    rows_ = &rows;
-    columns_ = &columns;
+    across_weights_ = &across;
+    down_weights_ = &down;
     between_ = between.get();
     for (int t = 0; t < 2; ++t) {
       const uint32_t windows = t == 0 ? width_ : height_;
@@ -534,7 +534,7 @@ class Narrowing {
     const size_t vertical_tasks = (height_ + vertical_rows_ - 1) / vertical_rows_;
     const size_t count = table_tasks_[0] + table_tasks_[1] + horizontal_tasks_ + vertical_tasks;
     const size_t in_row = static_cast<size_t>(source_width_) * depth_;
-    const size_t task_work = kTaskRows * (in_row + between_row) * rows.window_size;
+    const size_t task_work = kTaskRows * (in_row + between_row) * across.window_size;
     // One plan for the order of the tasks and for running them, so both
     // follow one reading of the thread count.
     const detail::BandPlan plan = detail::plan_bands(count, task_work, 1);
@@ -549,7 +549,7 @@ class Narrowing {
   }
 
  private:
-  enum class Kind { fill_rows, fill_columns, horizontal, vertical };
+  enum class Kind { fill_across, fill_down, horizontal, vertical };
   struct Task {
     Kind kind;
     uint32_t first, end;  // windows, intermediate rows or output rows
@@ -561,7 +561,7 @@ class Narrowing {
   // that a vertical task finds its rows made instead of waiting for them.
   void plan_tasks(bool interleaved) {
     const uint32_t tables[2] = {width_, height_};
-    const Kind fills[2] = {Kind::fill_rows, Kind::fill_columns};
+    const Kind fills[2] = {Kind::fill_across, Kind::fill_down};
     for (int t = 0; t < 2; ++t) {
       for (uint32_t first = 0; first < tables[t]; first += kTableTaskWindows) {
         tasks_.push_back({fills[t], first, std::min(first + kTableTaskWindows, tables[t])});
@@ -616,19 +616,20 @@ class Narrowing {
   void run_task_checked(const Task& task) {
     const size_t between_row = static_cast<size_t>(width_) * depth_;
     switch (task.kind) {
-      case Kind::fill_rows:
-        rows_->fill(across_, task.first, task.end);
+      case Kind::fill_across:
+        across_weights_->fill(across_, task.first, task.end);
         ++tables_filled_[0];
         break;
-      case Kind::fill_columns:
-        columns_->fill(down_, task.first, task.end);
+      case Kind::fill_down:
+        down_weights_->fill(down_, task.first, task.end);
         ++tables_filled_[1];
         break;
       case Kind::horizontal: {
         if (!wait_until(failed_, [this] { return tables_filled_[0] == table_tasks_[0]; })) return;
         const size_t in_row = static_cast<size_t>(source_width_) * depth_;
-        if (!passes_.horizontal(*rows_, source_ + task.first * in_row, task.end - task.first,
-                                source_width_, between_ + task.first * between_row, width_)) {
+        if (!passes_.horizontal(*across_weights_, source_ + task.first * in_row,
+                                task.end - task.first, source_width_,
+                                between_ + task.first * between_row, width_)) {
           failed_ = true;
           return;
         }
@@ -646,7 +647,7 @@ class Narrowing {
           return true;
         });
         if (!ready) return;
-        if (!passes_.vertical(*columns_, task.first, task.end, between_, 0, width_,
+        if (!passes_.vertical(*down_weights_, task.first, task.end, between_, 0, width_,
                               destination_ + task.first * between_row))
           failed_ = true;
         break;
@@ -663,11 +664,11 @@ class Narrowing {
   detail::WindowPlan across_{}, down_{};
   bool planned_ = false;
 
-  ResampleWeights* rows_ = nullptr;
-  ResampleWeights* columns_ = nullptr;
+  ResampleWeights* across_weights_ = nullptr;
+  ResampleWeights* down_weights_ = nullptr;
   uint8_t* between_ = nullptr;
   std::vector<Task> tasks_;
-  size_t table_tasks_[2] = {0, 0};
+  size_t table_tasks_[2] = {0, 0};  // across, then down
   size_t horizontal_tasks_ = 0;
   uint32_t vertical_rows_ = 1;
   std::atomic<size_t> tables_filled_[2] = {{0}, {0}};

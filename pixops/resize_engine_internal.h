@@ -74,7 +74,10 @@ namespace pixops::detail {
 enum class Path;
 
 // How one pass weighs: the kernel, its support and stretch, the room per
-// window and the source length.
+// window and the source length. The engine names the plans and tables of a
+// two-pass resize after their pass: `across` for the horizontal pass (one
+// window per output column, along each row) and `down` for the vertical
+// pass (one window per output row, along each column).
 struct WindowPlan {
   const GenericFilter* filter;
   double support, f, inv, offset;
@@ -141,18 +144,18 @@ class ResizeWindow {
   bool plan(const GenericFilter* filter, unsigned source_width, unsigned source_height,
             unsigned width, unsigned height, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1);
   // The source columns [left, right] and rows [top, bottom] read.
-  int32_t left() const { return columns_.low(); }
-  int32_t right() const { return columns_.high(); }
-  int32_t top() const { return rows_.low(); }
-  int32_t bottom() const { return rows_.high(); }
+  int32_t left() const { return across_.low(); }
+  int32_t right() const { return across_.high(); }
+  int32_t top() const { return down_.low(); }
+  int32_t bottom() const { return down_.high(); }
   // Writes the (x1 - x0) x (y1 - y0) output pixels, packed, from `region`,
   // the source rectangle above, packed (depth 1 to 4); false when the
   // intermediate rows cannot be allocated.
   bool run(const uint8_t* region, unsigned depth, uint8_t* out) const;
 
  private:
-  WindowSpan columns_;
-  WindowSpan rows_;
+  WindowSpan across_;
+  WindowSpan down_;
   uint32_t x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;
 };
 
