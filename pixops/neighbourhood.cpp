@@ -12,7 +12,6 @@
 #include "parallel_internal.h"
 #include "pixops/pixops.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -131,10 +130,8 @@ bool build_neighbourhood(unsigned char** out, const unsigned char* source, unsig
   const size_t lead = n / 2;
   const size_t rows = height - 2 * lead;
   const size_t row_work = static_cast<size_t>(width) * depth * 2;
-  std::atomic<bool> complete(true);
-  detail::for_each_band(rows, row_work, [&](size_t first, size_t end) {
-    if (!fill_means(buffer.get(), source, width, depth, n, lead + first, lead + end))
-      complete = false;
+  const bool complete = detail::every_band(rows, row_work, [&](size_t first, size_t end) {
+    return fill_means(buffer.get(), source, width, depth, n, lead + first, lead + end);
   });
   if (!complete) return false;
   *out = buffer.release();

@@ -84,6 +84,18 @@ void for_each_band(size_t count, size_t item_work, F&& band,
   run_bands(count, plan, BandFunction(band));
 }
 
+// for_each_band over bands that return whether they made their items (false
+// when their scratch memory cannot be had): true when every band did. A band
+// that fails does not stop the others.
+template <typename F>
+bool every_band(size_t count, size_t item_work, F&& band) {
+  std::atomic<bool> made{true};
+  for_each_band(count, item_work, [&band, &made](size_t first, size_t end) {
+    if (!band(first, end)) made = false;
+  });
+  return made;
+}
+
 // for_each_band calling item(i) for each item i of a band in turn. Each band
 // calls its own copy of item: a local the loop's byte stores cannot alias, so
 // what item captured stays in registers.

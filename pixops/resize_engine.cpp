@@ -180,7 +180,7 @@ namespace {
 
 using detail::alloc_bytes;
 using detail::alloc_pixels;
-using detail::for_each_band;
+using detail::every_band;
 using detail::image_bytes;
 using detail::kernel_on_path;
 using detail::Path;
@@ -732,14 +732,11 @@ bool horizontal_pass_on_path(const ResizeEngine& engine, Path path, const uint8_
   source = unaliased(source, rows * in_row, destination, rows * out_row, &copy);
   if (source == nullptr) return false;
   const PathPasses passes(engine, path, depth);
-  std::atomic<bool> complete{true};
   auto rows_from = [&](size_t first, size_t end) {
-    if (!passes.horizontal(weights, source + first * in_row, end - first, source_width,
-                           destination + first * out_row, destination_width))
-      complete = false;
+    return passes.horizontal(weights, source + first * in_row, end - first, source_width,
+                             destination + first * out_row, destination_width);
   };
-  for_each_band(rows, (in_row + out_row) * weights.window_size, rows_from);
-  return complete;
+  return every_band(rows, (in_row + out_row) * weights.window_size, rows_from);
 }
 
 bool vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t* source,
@@ -755,14 +752,11 @@ bool vertical_pass_on_path(const ResizeEngine& engine, Path path, const uint8_t*
   source = unaliased(source, source_height * row, destination, destination_height * row, &copy);
   if (source == nullptr) return false;
   const PathPasses passes(engine, path, depth);
-  std::atomic<bool> complete{true};
   auto rows_from = [&](size_t first, size_t end) {
-    if (!passes.vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end), source,
-                         0, width, destination + first * row))
-      complete = false;
+    return passes.vertical(weights, static_cast<uint32_t>(first), static_cast<uint32_t>(end),
+                           source, 0, width, destination + first * row);
   };
-  for_each_band(destination_height, 2 * row * weights.window_size, rows_from);
-  return complete;
+  return every_band(destination_height, 2 * row * weights.window_size, rows_from);
 }
 
 Fl_RGB_Image* resize_on_path(const ResizeEngine& engine, Path path, const Fl_RGB_Image* source,

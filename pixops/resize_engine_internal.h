@@ -49,6 +49,8 @@ class ResampleWeights {
   // Fills windows [first, end) as the first constructor does.
   void fill(const detail::WindowPlan& plan, uint32_t first, uint32_t end);
 
+  // The table read by position, for its users outside the engine (the
+  // tests, the fuzz target); the passes read `windows` directly.
   // windows[i].weights[k], or 0.0 outside the table.
   double weight(unsigned i, unsigned k) const;
   // The first and last source index of window i (i below line_length).

@@ -35,6 +35,7 @@
 #include <vector>
 
 using namespace pixops;
+using pixops::detail::every_band;
 using pixops::detail::for_each_band;
 using pixops::detail::kMinBandWork;
 
@@ -216,6 +217,23 @@ TEST(ThreadPool, ABandsExceptionReachesItsCallerAfterTheOtherBands) {
   EXPECT_EQ(finished, 3);
   // The pool still works afterwards.
   EXPECT_EQ(visits(100, kMinBandWork), std::vector<int>(100, 1));
+}
+
+// every_band is false when one band fails, and the other bands still run, on
+// one thread and on several.
+TEST(ThreadPool, EveryBandTellsWhetherAllBandsMadeTheirItems) {
+  for (unsigned n : {1u, 4u}) {
+    ThreadCount restore(n);
+    for (size_t failing : {size_t{4}, size_t{2}}) {
+      std::vector<std::atomic<int>> seen(4);
+      const bool made = every_band(4, kMinBandWork, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) ++seen[i];
+        return !(first <= failing && failing < end);
+      });
+      EXPECT_EQ(made, failing == 4) << n << " threads, band " << failing << " failing";
+      EXPECT_EQ(std::vector<int>(seen.begin(), seen.end()), std::vector<int>(4, 1));
+    }
+  }
 }
 
 TEST(ThreadPool, AJobInsideABandRunsThere) {
