@@ -35,8 +35,7 @@ unsigned char scale_byte(unsigned char value, float f) {
 // A source these operations accept: depth 3 or 4, and pixels to read unless
 // the image is empty (empty images give empty results where allowed).
 bool colour_source(const Fl_RGB_Image* image) {
-  if (image == nullptr || (image->d() != 3 && image->d() != 4)) return false;
-  return detail::well_formed(image);
+  return detail::well_formed(image) && (image->d() == 3 || image->d() == 4);
 }
 
 // A new w x h x 4 buffer holding the image's pixels, alpha 255 for RGB.

@@ -10,9 +10,10 @@
 // part of the result and may read anything nobody writes during the call, so
 // the bytes do not depend on how the items were cut.
 //
-// An exception thrown by a band (an allocation failure) is kept and thrown
-// again on the caller's thread once the other bands have finished; a worker
-// never lets one out.
+// An exception thrown by a band (the standard library's, or a caller's
+// resampling kernel's) is kept and thrown again on the caller's thread once
+// the other bands have finished; a worker never lets one out. Bands report
+// the library's own allocation failures by their results (every_band).
 #ifndef PIXOPS_PARALLEL_INTERNAL_H
 #define PIXOPS_PARALLEL_INTERNAL_H
 

@@ -220,9 +220,9 @@ void fill_polygon(Fl_RGB_Image* image, const Point* points, unsigned count, unsi
 // run at once.
 void fill_polygon_smooth(Fl_RGB_Image* image, const Point* points, unsigned count,
                          unsigned colour) {
-  if (image == nullptr || points == nullptr || count < 3 || image->d() < 3 || image->d() > 4)
+  if (points == nullptr || count < 3 || !detail::well_formed(image) || image->d() < 3 ||
+      image->d() > 4)
     return;
-  if (!detail::well_formed(image)) return;
   const Bounds b = bounds_of(points, count);
   const int64_t origin_x = std::min<int64_t>(b.min_x, 0);
   const int64_t origin_y = std::min<int64_t>(b.min_y, 0);
