@@ -37,17 +37,16 @@ bool usable(const Fl_RGB_Image* image);
 // Fl_RGB_Image can describe (INT_MAX).
 bool byte_count(size_t width, size_t height, size_t depth, size_t* bytes);
 
-// The allocation idiom. Every buffer (and object) the library allocates is
-// made by new (std::nothrow) and held by an owning handle from then on: a
-// std::unique_ptr from the helpers below, or, in code built for a wider
+// The allocation idiom. Every buffer and object the library allocates itself
+// is made by new (std::nothrow) and held by an owning handle from then on: a
+// std::unique_ptr from the helpers below or, in code built for a wider
 // instruction set, which may not use the standard library's templates, the
 // OwnedArray of owned_array_internal.h. A null handle means memory ran out,
 // and the code holding it returns its failure result (null, false or 0). A
 // buffer leaves its handle only where its ownership leaves the library: into
 // an image (wrap_owned) or to the caller of a public function (release()).
-// No library buffer comes from a throwing new; or_failure, below, only keeps
-// the exceptions of the standard library and FLTK, which do allocate that
-// way, inside the library.
+// The standard library and FLTK allocate with a throwing new; or_failure,
+// below, keeps their exceptions inside the library.
 
 // An uninitialised array of `count` elements, or null when memory runs out or
 // `count` elements could not be held at all (a new-expression would throw on
