@@ -18,9 +18,9 @@
 // - The file's one symbol of external linkage is its slot object. All of its
 //   code has internal linkage: its own in an unnamed namespace, and what it
 //   shares with other files from headers that put it in an unnamed namespace
-//   too (lanes_internal.h, rotate_internal.h, convolve_internal.h, the
-//   resize engine's), so each file compiles its own copy for its own
-//   instruction set. No inline function or template of external linkage is
+//   too (lanes_internal.h, owned_array_internal.h, rotate_internal.h,
+//   convolve_internal.h, the resize engine's), so each file compiles its own
+//   copy for its own instruction set. No inline function or template of external linkage is
 //   used there, the standard library's included: the linker keeps one copy of
 //   such a function for the whole program and may pick the wide one.
 // - It does not include this header, whose templates are of external linkage.
