@@ -9,7 +9,9 @@
 #            external data object (its slot). The exception personality
 #            pointer every unwinding object carries
 #            (DW.ref.__gxx_personality_v0) is data, equal in every copy, and
-#            allowed;
+#            allowed, as are AddressSanitizer's one-definition indicators
+#            (__odr_asan.*), which an instrumented build adds beside each
+#            global;
 #   moves    a 32-byte vector move that needs an aligned address (vmovaps,
 #            vmovapd, vmovdqa*, vmovnt* on a ymm register). The Windows stack
 #            is only 16-byte aligned, so such a move of a spilled value faults.
@@ -23,7 +25,7 @@ shift 2
 
 shared_symbols() {
   "$tool" --defined-only "$@" "$object" |
-    awk '$3 != "DW.ref.__gxx_personality_v0" && $2 ~ /^[A-Zu]$/ { if ($2 ~ /^[BDRGS]$/) data[++n] = $0; else print }
+    awk '$3 != "DW.ref.__gxx_personality_v0" && $3 !~ /^__odr_asan[.]/ && $2 ~ /^[A-Zu]$/ { if ($2 ~ /^[BDRGS]$/) data[++n] = $0; else print }
          END { if (n != 1) { print n + 0 " external data objects where the slot should be the one:"; for (i = 1; i <= n; ++i) print data[i] } }' || true
 }
 aligned_moves() {
