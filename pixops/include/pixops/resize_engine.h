@@ -1,8 +1,12 @@
 // The separable resampling engine: filter kernels and ResizeEngine, which
-// resizes an image with a horizontal and a vertical pass (pixops/resize_kernels.cpp,
-// pixops/resize_engine.cpp; the per-pass weight tables are internal).
+// resizes an image with a horizontal and a vertical pass
+// (pixops/resize_kernels.cpp, pixops/resize_engine.cpp; the per-pass weight
+// tables are internal).
 // All sample arithmetic is double precision with each output sample's sum in
-// source order; every channel, alpha included, is filtered alike.
+// source order; every channel, alpha included, is filtered alike. The
+// conventions of pixops/pixops.h hold here too: the refusals they list (an
+// unusable image, a null pointer) and memory that runs out give the failure
+// result, and each function below lists only its own refusals.
 #ifndef PIXOPS_RESIZE_ENGINE_H
 #define PIXOPS_RESIZE_ENGINE_H
 
@@ -80,23 +84,21 @@ class ResizeEngine {
   void set_single_channel(bool on, uint8_t selector);
 
   // A new width x height image with the source's depth (the caller owns it; a
-  // copy at the source's own size), or null for a null kernel, an unusable
-  // source, a depth outside 1..4, a zero target size, a kernel width that is
-  // not a finite, non-negative number, a side above INT32_MAX, a pass whose
-  // weight table would hold more than 2^25 weights (256 MiB: the destination
-  // length times the taps of a window, at most the source length) or a
-  // result (with its weight tables) that cannot be allocated. A kernel's
-  // support beyond the source's length weighs nothing more and counts as
-  // that length.
+  // copy at the source's own size), or null for a null kernel, a depth
+  // outside 1..4, a zero target size, a kernel width that is not a finite,
+  // non-negative number, a side above INT32_MAX or a pass whose weight table
+  // would hold more than 2^25 weights (256 MiB: the destination length times
+  // the taps of a window, at most the source length). A kernel's support
+  // beyond the source's length weighs nothing more and counts as that length.
   Fl_RGB_Image* resize(const Fl_RGB_Image* source, unsigned width, unsigned height);
 
   // Resamples every row of a packed buffer (rows x source_width x depth) to
   // destination_width pixels into `destination`, which the caller provides
-  // (rows x destination_width x depth bytes). Does nothing for null buffers or
-  // kernel, a depth outside 1..4, a zero size or what resize refuses for its
-  // kernel and sizes. The destination may overlap the source (the same
-  // buffer, say): the source is then read as it was before the call, from a
-  // copy, so the bytes are the same at every thread count.
+  // (rows x destination_width x depth bytes). Does nothing for a depth outside
+  // 1..4, a zero size or what resize refuses for its kernel and sizes. The
+  // destination may overlap the source (the same buffer, say): the source is
+  // then read as it was before the call, from a copy, so the bytes are the
+  // same at every thread count.
   void horizontal_pass(const uint8_t* source, unsigned rows, unsigned source_width,
                        unsigned depth, uint8_t* destination, unsigned destination_width);
   // Resamples every column of a packed buffer (source_height x width x depth)
