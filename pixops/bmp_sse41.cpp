@@ -4,6 +4,7 @@
 // overwritten by the next store), so the last pixels, whose 16 bytes would
 // leave the row, go through the scalar loop.
 #include "bmp_internal.h"
+#include "vector_slot_internal.h"
 
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
@@ -42,12 +43,8 @@ void bgra_to_rgba(const unsigned char* source, unsigned char* out, size_t count)
 
 }  // namespace
 
-const BmpKernels bmp_sse41 = {bgr_to_rgb, bgra_to_rgba};
-
-#else
-
-const BmpKernels bmp_sse41 = {};
-
 #endif
+
+const BmpKernels bmp_sse41 = PIXOPS_SSE41_KERNELS(bgr_to_rgb, bgra_to_rgba);
 
 }  // namespace pixops::detail

@@ -4,6 +4,7 @@
 // vectors. Multiplies and adds stay separate (-ffp-contract=off), so the
 // double form's sums are the scalar ones bit for bit.
 #include "convolve_internal.h"
+#include "vector_slot_internal.h"
 
 namespace pixops::detail {
 
@@ -18,12 +19,8 @@ void convolve_rows(const unsigned char* source, unsigned char* target, size_t w,
 
 }  // namespace
 
-const ConvolveKernels convolve_avx2 = {convolve_rows};
-
-#else
-
-const ConvolveKernels convolve_avx2 = {};
-
 #endif
+
+const ConvolveKernels convolve_avx2 = PIXOPS_AVX2_KERNELS(convolve_rows);
 
 }  // namespace pixops::detail

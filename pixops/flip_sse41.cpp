@@ -4,6 +4,7 @@
 // pixels spread to four bytes on loading and packed again on storing. What
 // the vectors do not cover goes to the scalar movers.
 #include "flip_internal.h"
+#include "vector_slot_internal.h"
 
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
@@ -208,12 +209,8 @@ void reverse_pixels(const unsigned char* src, unsigned char* dst, size_t count, 
 
 }  // namespace
 
-const FlipKernels flip_sse41 = {reverse_pixels, turn};
-
-#else
-
-const FlipKernels flip_sse41 = {};
-
 #endif
+
+const FlipKernels flip_sse41 = PIXOPS_SSE41_KERNELS(reverse_pixels, turn);
 
 }  // namespace pixops::detail

@@ -3,6 +3,7 @@
 // lane (the division as a division, no fused multiply-adds), with its
 // branches as selects. The last pixels go through the scalar loop.
 #include "merge_internal.h"
+#include "vector_slot_internal.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -66,12 +67,8 @@ void over_rgba(unsigned char* canvas, const unsigned char* source, size_t count,
 
 }  // namespace
 
-const MergeKernels merge_avx2 = {nullptr, over_rgba};
-
-#else
-
-const MergeKernels merge_avx2 = {};
-
 #endif
+
+const MergeKernels merge_avx2 = PIXOPS_AVX2_KERNELS(nullptr, over_rgba);
 
 }  // namespace pixops::detail

@@ -3,6 +3,7 @@
 // multiply and shift that is exact for every sum up to 765. Overlapping
 // buffers and the last pixels go through the scalar loop.
 #include "merge_internal.h"
+#include "vector_slot_internal.h"
 
 #if defined(__SSE4_1__)
 #include <smmintrin.h>
@@ -46,12 +47,8 @@ void fold_rgba_to_grey_alpha(const unsigned char* rgba, unsigned char* out, size
 
 }  // namespace
 
-const MergeKernels merge_sse41 = {fold_rgba_to_grey_alpha, nullptr};
-
-#else
-
-const MergeKernels merge_sse41 = {};
-
 #endif
+
+const MergeKernels merge_sse41 = PIXOPS_SSE41_KERNELS(fold_rgba_to_grey_alpha, nullptr);
 
 }  // namespace pixops::detail

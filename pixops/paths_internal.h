@@ -20,13 +20,18 @@
 //   shares with other files from headers that put it in an unnamed namespace
 //   too (lanes_internal.h, owned_array_internal.h, rotate_internal.h,
 //   convolve_internal.h, the resize engine's), so each file compiles its own
-//   copy for its own instruction set. No inline function or template of external linkage is
-//   used there, the standard library's included: the linker keeps one copy of
-//   such a function for the whole program and may pick the wide one.
+//   copy for its own instruction set. No inline function or template of
+//   external linkage is used there, the standard library's included: the
+//   linker keeps one copy of such a function for the whole program and may
+//   pick the wide one.
 // - It does not include this header, whose templates are of external linkage.
-// - Off x86-64 the build gives it no instruction-set flag: its body stands
-//   under `#if defined(__SSE4_1__)` / `#if defined(__AVX2__)` and the slot is
-//   otherwise defined empty (`= {}`), so the scalar kernels run.
+//   The headers it may include are its family's internal header,
+//   vector_slot_internal.h, the shared headers named above and the
+//   intrinsics headers.
+// - Its kernels stand under `#if defined(__SSE4_1__)` / `#if defined(__AVX2__)`
+//   and its slot is defined by the macro of vector_slot_internal.h, which
+//   leaves the slot empty, so that the scalar kernels run, where the build
+//   gave the file no instruction-set flag (off x86-64).
 #ifndef PIXOPS_PATHS_INTERNAL_H
 #define PIXOPS_PATHS_INTERNAL_H
 

@@ -1,5 +1,6 @@
 // The resampling passes with AVX2: one 256-bit vector holds four double sums.
 #include "resize_engine_internal.h"
+#include "vector_slot_internal.h"
 
 #if defined(__AVX2__)
 #include "resize_engine_vector_internal.h"
@@ -56,13 +57,9 @@ struct Avx2Passes : Avx2, X86Lanes<Avx2> {};
 
 }  // namespace
 
-const ResizeKernels resize_avx2 = {VectorPasses<Avx2Passes>::horizontal,
-                                   VectorPasses<Avx2Passes>::vertical};
-
-#else
-
-const ResizeKernels resize_avx2 = {};
-
 #endif
+
+const ResizeKernels resize_avx2 =
+    PIXOPS_AVX2_KERNELS(VectorPasses<Avx2Passes>::horizontal, VectorPasses<Avx2Passes>::vertical);
 
 }  // namespace pixops::detail

@@ -1,6 +1,7 @@
 // The resampling passes with SSE4.1: a pair of 128-bit vectors holds four
 // double sums.
 #include "resize_engine_internal.h"
+#include "vector_slot_internal.h"
 
 #if defined(__SSE4_1__)
 #include "resize_engine_vector_internal.h"
@@ -61,13 +62,9 @@ struct Sse41Passes : Sse41, X86Lanes<Sse41> {};
 
 }  // namespace
 
-const ResizeKernels resize_sse41 = {VectorPasses<Sse41Passes>::horizontal,
-                                    VectorPasses<Sse41Passes>::vertical};
-
-#else
-
-const ResizeKernels resize_sse41 = {};
-
 #endif
+
+const ResizeKernels resize_sse41 =
+    PIXOPS_SSE41_KERNELS(VectorPasses<Sse41Passes>::horizontal, VectorPasses<Sse41Passes>::vertical);
 
 }  // namespace pixops::detail

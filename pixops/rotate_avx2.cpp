@@ -6,6 +6,7 @@
 // would pass the source end, and the tail of each span, go through the
 // scalar sample; frames the lanes cannot address go to the scalar path.
 #include "rotate_internal.h"
+#include "vector_slot_internal.h"
 
 #include <cstdint>
 #include <cstring>
@@ -195,12 +196,8 @@ void rotate_rows_where_addressable(const RotationSetup& r, size_t first_row, siz
 
 }  // namespace
 
-const RotateKernels rotate_avx2 = {rotate_rows_where_addressable};
-
-#else
-
-const RotateKernels rotate_avx2 = {};
-
 #endif
+
+const RotateKernels rotate_avx2 = PIXOPS_AVX2_KERNELS(rotate_rows_where_addressable);
 
 }  // namespace pixops::detail

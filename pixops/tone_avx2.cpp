@@ -4,6 +4,7 @@
 // on bits 4, 5, 6 and 7. Alpha bytes are blended back from the source. The
 // bytes after the last whole block go through the scalar loop.
 #include "tone_internal.h"
+#include "vector_slot_internal.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -66,12 +67,8 @@ void map_tones(const unsigned char* src, unsigned char* dst, size_t bytes, int d
 
 }  // namespace
 
-const ToneKernels tone_avx2 = {map_tones};
-
-#else
-
-const ToneKernels tone_avx2 = {};
-
 #endif
+
+const ToneKernels tone_avx2 = PIXOPS_AVX2_KERNELS(map_tones);
 
 }  // namespace pixops::detail
