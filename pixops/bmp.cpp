@@ -48,6 +48,8 @@
 namespace pixops {
 namespace {
 
+using detail::Stores;
+
 constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 constexpr uint32_t kRle8 = 1, kRle4 = 2, kBitFields = 3;
 
@@ -194,9 +196,10 @@ inline void put_rgb(unsigned char* dst, const unsigned char* rgb) {
 }
 
 // Decodes the first n pixels of a row (n is what the available bytes hold)
-// into dst with a stride of d bytes.
-void decode_row(const RowFormat& f, const Palette& pal, const unsigned char* src, uint32_t n,
-                unsigned char* dst, int d) {
+// into dst with a stride of d bytes; 24- and 32-bit pixels are written with
+// `stores`.
+void decode_row(const RowFormat& f, const Palette& pal, Stores stores, const unsigned char* src,
+                uint32_t n, unsigned char* dst, int d) {
   switch (f.bits) {
     case 1:
       for (uint32_t x = 0; x < n; ++x, dst += d)
@@ -227,7 +230,7 @@ void decode_row(const RowFormat& f, const Palette& pal, const unsigned char* src
       break;
     case 24:
       if (d == 3) {
-        detail::bgr_to_rgb_on_path(detail::active_path(), src, dst, n);
+        detail::bgr_to_rgb_on_path(detail::active_path(), stores, src, dst, n);
         break;
       }
       for (uint32_t x = 0; x < n; ++x, dst += d, src += 3) {
@@ -237,7 +240,7 @@ void decode_row(const RowFormat& f, const Palette& pal, const unsigned char* src
       }
       break;
     case 32:
-      detail::bgra_to_rgba_on_path(detail::active_path(), src, dst, n);
+      detail::bgra_to_rgba_on_path(detail::active_path(), stores, src, dst, n);
       break;
     default:
       break;
@@ -266,13 +269,16 @@ struct Rows {
 uint64_t decode_plain(const Input& in, uint64_t pos, const RowFormat& f, const Palette& pal,
                       const Rows& rows) {
   const size_t row_work = size_t(2) * rows.w * rows.d;
+  const uint64_t image_bytes = uint64_t(rows.h) * rows.w * rows.d;
+  const Stores stores =
+      image_bytes >= detail::kStreamingFrom ? Stores::streaming : Stores::cached;
   detail::for_each_band(rows.h, row_work, [&](size_t first, size_t end) {
     for (size_t i = first; i < end; ++i) {
       const uint64_t at = pos + i * f.row_bytes;
       const uint32_t n =
           at < in.size() ? pixels_held(f.bits, std::min(in.left(at), f.row_bytes), rows.w) : 0;
       unsigned char* row = rows.row(i);
-      if (n > 0) decode_row(f, pal, in.at(at), n, row, rows.d);
+      if (n > 0) decode_row(f, pal, stores, in.at(at), n, row, rows.d);
       std::memset(row + size_t(n) * rows.d, 0, size_t(rows.w - n) * rows.d);
     }
   });
@@ -367,20 +373,26 @@ void bgra_to_rgba_scalar(const unsigned char* source, unsigned char* out, size_t
   }
 }
 
-const BmpKernels bmp_scalar = {bgr_to_rgb_scalar, bgra_to_rgba_scalar};
+// The scalar path writes through the caches either way.
+const BmpKernels bmp_scalar = {bgr_to_rgb_scalar, bgra_to_rgba_scalar, bgr_to_rgb_scalar,
+                               bgra_to_rgba_scalar};
 
 namespace {
 const PathTable<BmpKernels> bmp_paths = {&bmp_scalar, &bmp_sse41, nullptr};
 }  // namespace
 
-void bgr_to_rgb_on_path(Path path, const unsigned char* source, unsigned char* out,
+void bgr_to_rgb_on_path(Path path, Stores stores, const unsigned char* source, unsigned char* out,
                         size_t count) {
-  kernel_on_path(bmp_paths, &BmpKernels::bgr_to_rgb, path)(source, out, count);
+  const auto kernel = stores == Stores::streaming ? &BmpKernels::bgr_to_rgb_streaming
+                                                  : &BmpKernels::bgr_to_rgb;
+  kernel_on_path(bmp_paths, kernel, path)(source, out, count);
 }
 
-void bgra_to_rgba_on_path(Path path, const unsigned char* source, unsigned char* out,
-                          size_t count) {
-  kernel_on_path(bmp_paths, &BmpKernels::bgra_to_rgba, path)(source, out, count);
+void bgra_to_rgba_on_path(Path path, Stores stores, const unsigned char* source,
+                          unsigned char* out, size_t count) {
+  const auto kernel = stores == Stores::streaming ? &BmpKernels::bgra_to_rgba_streaming
+                                                  : &BmpKernels::bgra_to_rgba;
+  kernel_on_path(bmp_paths, kernel, path)(source, out, count);
 }
 
 }  // namespace detail

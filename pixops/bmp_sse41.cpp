@@ -1,8 +1,11 @@
-// SSE4.1 byte order swaps of the BMP reader's 24-bit and 32-bit rows, four
-// pixels a byte shuffle. For 24-bit pixels 16 bytes are read and written for
-// the 12 of four pixels (the last four bytes copied unchanged and then
-// overwritten by the next store), so the last pixels, whose 16 bytes would
-// leave the row, go through the scalar loop.
+// SSE4.1 byte order swaps of the BMP reader's 24-bit and 32-bit rows, a group
+// of pixels filling whole 16-byte vectors at a time: 16 pixels of 3 bytes in
+// three vectors, 4 pixels of 4 bytes in one. Loads and stores stay within
+// the row's pixels; the pixels after the last whole group go through the
+// scalar loop. The streaming kernels write the groups from the first one that
+// starts on a 16-byte boundary with non-temporal stores (the pixels before it
+// through the scalar loop) and fence them before returning; 4-byte pixels
+// that never meet such a boundary are written through the caches.
 #include "bmp_internal.h"
 #include "vector_slot_internal.h"
 
@@ -16,35 +19,126 @@ namespace pixops::detail {
 
 namespace {
 
-// Shuffles pixels of `size` bytes (3 or 4) from source to out, four at a
-// time with `swap` placing their bytes, while a 16-byte load and store stay
-// within the `count` pixels; returns how many it did.
-size_t shuffle_pixels(const unsigned char* source, unsigned char* out, size_t count, size_t size,
-                      __m128i swap) {
-  size_t i = 0;
-  for (; i * size + 16 <= count * size; i += 4) {
-    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i * size));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * size), _mm_shuffle_epi8(pixels, swap));
+using Byte = unsigned char;
+
+__m128i load(const Byte* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+template <Stores stores>
+void store(Byte* at, __m128i value) {
+  if constexpr (stores == Stores::streaming) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(at), value);
+  } else {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
   }
+}
+
+// Shuffle controls swapping sixteen 3-byte pixels: output vector o takes from
+// input vector v the bytes masks[o][v] names (0x80 where it takes none).
+// Output byte j is input byte 3 * (j / 3) + 2 - j % 3.
+struct BgrMasks {
+  Byte masks[3][3][16];
+};
+
+constexpr BgrMasks make_bgr_masks() {
+  BgrMasks r{};
+  for (int o = 0; o < 3; ++o) {
+    for (int v = 0; v < 3; ++v) {
+      for (int j = 0; j < 16; ++j) {
+        const int out = 16 * o + j;
+        const int in = out - out % 3 + 2 - out % 3;
+        r.masks[o][v][j] = static_cast<Byte>(in / 16 == v ? in % 16 : 0x80);
+      }
+    }
+  }
+  return r;
+}
+
+constexpr BgrMasks kBgrMasks = make_bgr_masks();
+
+struct Bgr {
+  static constexpr size_t size = 3, pixels = 16;
+  __m128i m[3][3];
+
+  Bgr() {
+    for (int o = 0; o < 3; ++o) {
+      for (int v = 0; v < 3; ++v) m[o][v] = load(kBgrMasks.masks[o][v]);
+    }
+  }
+
+  static void scalar(const Byte* source, Byte* out, size_t count) {
+    bgr_to_rgb_scalar(source, out, count);
+  }
+
+  template <Stores stores>
+  void swap(const Byte* source, Byte* out) const {
+    const __m128i v[3] = {load(source), load(source + 16), load(source + 32)};
+    for (int o = 0; o < 3; ++o) {
+      const __m128i swapped = _mm_or_si128(
+          _mm_or_si128(_mm_shuffle_epi8(v[0], m[o][0]), _mm_shuffle_epi8(v[1], m[o][1])),
+          _mm_shuffle_epi8(v[2], m[o][2]));
+      store<stores>(out + 16 * o, swapped);
+    }
+  }
+};
+
+struct Bgra {
+  static constexpr size_t size = 4, pixels = 4;
+  __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+
+  static void scalar(const Byte* source, Byte* out, size_t count) {
+    bgra_to_rgba_scalar(source, out, count);
+  }
+
+  template <Stores stores>
+  void swap(const Byte* source, Byte* out) const {
+    store<stores>(out, _mm_shuffle_epi8(load(source), order));
+  }
+};
+
+// Swaps the whole groups of the `count` pixels; returns how many pixels
+// they held.
+template <Stores stores, typename Group>
+size_t swap_groups(const Group& group, const Byte* source, Byte* out, size_t count) {
+  size_t i = 0;
+  for (; i + Group::pixels <= count; i += Group::pixels)
+    group.template swap<stores>(source + i * Group::size, out + i * Group::size);
   return i;
 }
 
-void bgr_to_rgb(const unsigned char* source, unsigned char* out, size_t count) {
-  const __m128i swap = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
-  const size_t done = shuffle_pixels(source, out, count, 3, swap);
-  bgr_to_rgb_scalar(source + done * 3, out + done * 3, count - done);
+// The number of pixels of `size` bytes from `out` before the first one that
+// starts on a 16-byte boundary; 16 when none of the first 16 does.
+size_t pixels_before_boundary(const Byte* out, size_t size) {
+  size_t k = 0;
+  while (k < 16 && (reinterpret_cast<size_t>(out) + k * size) % 16 != 0) ++k;
+  return k;
 }
 
-void bgra_to_rgba(const unsigned char* source, unsigned char* out, size_t count) {
-  const __m128i swap = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-  const size_t done = shuffle_pixels(source, out, count, 4, swap);
-  bgra_to_rgba_scalar(source + done * 4, out + done * 4, count - done);
+template <typename Group, Stores stores>
+void swap_row(const Byte* source, Byte* out, size_t count) {
+  constexpr size_t size = Group::size;
+  const Group group;
+  size_t done = 0;
+  if constexpr (stores == Stores::streaming) {
+    const size_t head = pixels_before_boundary(out, size);
+    if (head < 16) {
+      done = head < count ? head : count;
+      Group::scalar(source, out, done);
+      done += swap_groups<Stores::streaming>(group, source + done * size, out + done * size,
+                                             count - done);
+      _mm_sfence();
+    }
+  }
+  done += swap_groups<Stores::cached>(group, source + done * size, out + done * size,
+                                      count - done);
+  Group::scalar(source + done * size, out + done * size, count - done);
 }
 
 }  // namespace
 
 #endif
 
-const BmpKernels bmp_sse41 = PIXOPS_SSE41_KERNELS(bgr_to_rgb, bgra_to_rgba);
+const BmpKernels bmp_sse41 =
+    PIXOPS_SSE41_KERNELS(swap_row<Bgr, Stores::cached>, swap_row<Bgra, Stores::cached>,
+                         swap_row<Bgr, Stores::streaming>, swap_row<Bgra, Stores::streaming>);
 
 }  // namespace pixops::detail

@@ -2,6 +2,7 @@
 // palettes, masks, RLE and what is refused or cut short; the row swaps on
 // every vector path and the decode at every thread count.
 #include "bmp_exact_input.h"
+#include "bmp_internal.h"
 #include "parallel_internal.h"
 #include "pixops/pixops.h"
 
@@ -598,4 +599,43 @@ TEST(DecodeBmp, EveryThreadCountGivesTheSameImage) {
   }
   pixops::set_threads(saved);
   pixops::detail::set_min_band_work(0);
+}
+
+TEST(DecodeBmp, ImagesWrittenAroundTheCachesKeepTheirBytes) {
+  // An odd width starts the rows at changing offsets from a 16-byte boundary; the
+  // cut file ends inside a row.
+  const unsigned saved = pixops::threads();
+  const int32_t width = 1001;
+  for (unsigned bits : {24u, 32u}) {
+    const size_t depth = bits / 8;
+    const int32_t height =
+        static_cast<int32_t>(pixops::detail::kStreamingFrom / (width * depth) + 1);
+    Bmp bmp = rgb24(width, height, {});
+    bmp.bits = bits;
+    const size_t row = (width * depth + 3) & ~size_t(3);
+    for (size_t i = 0; i < row * height; ++i)
+      bmp.pixels.push_back(static_cast<unsigned char>(i * 7 + i / 999));
+    const Bytes whole = bmp.build();
+    const size_t pixels_at = whole.size() - bmp.pixels.size();
+    for (size_t size : {whole.size(), whole.size() - row * 100 - 500}) {
+      const Bytes file(whole.begin(), whole.begin() + size);
+      Bytes expected(size_t(width) * height * depth, 0);
+      for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+          const size_t from = pixels_at + size_t(height - 1 - y) * row + x * depth;
+          if (from + depth > size) continue;
+          unsigned char* to = expected.data() + (size_t(y) * width + x) * depth;
+          for (size_t c = 0; c < depth; ++c) to[c] = file[from + (c < 3 ? 2 - c : c)];
+        }
+      }
+      for (unsigned threads : {1u, 4u}) {
+        pixops::set_threads(threads);
+        const Decoded image = decode(file);
+        ASSERT_TRUE(image.image);
+        EXPECT_TRUE(Bytes(image.px, image.px + expected.size()) == expected)
+            << bits << "-bit, " << size << " bytes, " << threads << " threads";
+      }
+    }
+  }
+  pixops::set_threads(saved);
 }
