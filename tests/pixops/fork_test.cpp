@@ -83,6 +83,10 @@ TEST_F(ForkWithPool, AChildOfABusyPoolRunsJobsAndExits) {
       ++jobs;
     }
   });
+  // The forks start once the busy thread runs jobs: its own start-up is
+  // outside the pool and allocates (a sanitizer's allocator, which a child
+  // would inherit locked, has no fork handler of its own).
+  while (jobs == 0) std::this_thread::yield();
   int children_ok = 0;
   for (int i = 0; i < 40; ++i) children_ok += child_runs_and_exits(i % 4 != 3) ? 1 : 0;
   const int jobs_before = jobs;
