@@ -23,9 +23,3 @@ Fl_Color role_colour(KeyRole role) {
   }
   return 0;
 }
-
-int key_code_of(long argument, const char* label) {
-  const int code = static_cast<int>(argument);
-  if (code != 0 || label == nullptr) return code;
-  return static_cast<int>(static_cast<signed char>(label[0]));
-}

@@ -28,8 +28,4 @@ extern const IndicatorSpec kIndicators[kIndicatorCount];
 // colour).
 Fl_Color role_colour(KeyRole role);
 
-// The key code a key button follows: its argument, or, when that is 0, the
-// first label character widened from a signed char.
-int key_code_of(long argument, const char* label);
-
 #endif

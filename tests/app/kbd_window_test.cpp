@@ -3,7 +3,7 @@
 #include "built_window.h"
 #include "kbd_window.h"
 #include "key_map.h"
-#include "platform/physical_keys.h"
+#include "support/physical_keys.h"
 #include "platform/resource_loader.h"
 #include "tastomat_version.h"
 
@@ -22,7 +22,7 @@
 namespace {
 
 // A key button carries the evdev code of the key its FLTK key code names.
-long evdev_of(int fltk_code) { return platform::evdev_code(fltk_code); }
+long evdev_of(int fltk_code) { return test_keys::evdev_code(fltk_code); }
 
 // Key buttons in child order.
 std::vector<Fl_Widget*> keys_of(KbdWindow* window) {
@@ -299,13 +299,6 @@ TEST(StyleKey, SmallColoursKeepTheWidgetsOwnColour) {
   EXPECT_EQ(keyed.selection_color(), 0x9a9a9a00u);
   style_key(nullptr, 12, key_marker_cb, 0, 0);
   style_readout(nullptr);
-}
-
-TEST(KeyCode, LabelCharactersAreSignedChars) {
-  EXPECT_EQ(key_code_of(0, "A"), 65);
-  EXPECT_EQ(key_code_of(0, "\\"), 92);
-  EXPECT_EQ(key_code_of(0, "\xe9"), -23);
-  EXPECT_EQ(key_code_of(FL_Escape, "ESC"), FL_Escape);
 }
 
 // Each wheel event shows its movement on its own dial and drops the other

@@ -3,7 +3,7 @@
 #include "key_map.h"
 #include "support/picture_keys.h"
 #include "key_names.h"
-#include "platform/physical_keys.h"
+#include "support/physical_keys.h"
 #include "session_record.h"
 
 #include <gtest/gtest.h>

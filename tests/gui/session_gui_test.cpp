@@ -11,7 +11,7 @@
 #include "key_map.h"
 #include "support/picture_keys.h"
 #include "pixops/pixops.h"
-#include "platform/physical_keys.h"
+#include "support/physical_keys.h"
 #include "platform/platform.h"
 #include "session_look.h"
 #include "session_view.h"

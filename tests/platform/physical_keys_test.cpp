@@ -1,20 +1,20 @@
-// The table of physical keys: one row per key with distinct FLTK codes and
+// The tests' table of physical keys: one row per key with distinct FLTK codes and
 // distinct evdev codes, and the lookup over it.
 #include <gtest/gtest.h>
 
-#include "platform/physical_keys.h"
+#include "support/physical_keys.h"
 
 #include <set>
 
 namespace {
 
-using platform::evdev_code;
-using platform::kPhysicalKeys;
+using test_keys::evdev_code;
+using test_keys::kPhysicalKeys;
 
 TEST(PhysicalKeys, EveryCodeNamesOneKeyAndEveryKeyOneCode) {
   std::set<int> fltk_codes, evdev_codes;
   int previous_evdev = 0;
-  for (const platform::PhysicalKey& key : kPhysicalKeys) {
+  for (const test_keys::PhysicalKey& key : kPhysicalKeys) {
     EXPECT_TRUE(fltk_codes.insert(key.fltk_code).second) << "FLTK code twice: " << key.fltk_code;
     EXPECT_TRUE(evdev_codes.insert(key.evdev).second) << "evdev code twice: " << key.evdev;
     EXPECT_GT(key.evdev, previous_evdev) << "rows out of evdev order";

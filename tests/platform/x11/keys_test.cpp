@@ -4,7 +4,7 @@
 // modifier in the state of its own press.
 #include <gtest/gtest.h>
 
-#include "platform/physical_keys.h"
+#include "support/physical_keys.h"
 #include "platform/platform.h"
 #include "support/x11_app.h"
 
@@ -70,7 +70,7 @@ TEST_F(X11Keys, HeldStateFollowsThePhysicalKey) {
   // decimal without Num Lock, the Super keys, AltGr) next to plain ones.
   const int codes[] = {FL_KP + '.', FL_Meta_L, FL_Meta_R, FL_Alt_R, 'A', FL_KP_Enter};
   for (int code : codes) {
-    const int evdev = platform::evdev_code(code);
+    const int evdev = test_keys::evdev_code(code);
     ASSERT_NE(evdev, 0) << code;
     EXPECT_FALSE(platform::key_held(evdev)) << code;
     key(evdev, true);
@@ -81,7 +81,7 @@ TEST_F(X11Keys, HeldStateFollowsThePhysicalKey) {
 }
 
 TEST_F(X11Keys, ShiftIsInTheStateOfItsOwnPress) {
-  const int shift = platform::evdev_code(FL_Shift_L);
+  const int shift = test_keys::evdev_code(FL_Shift_L);
   key(shift, true);
   ASSERT_TRUE(pump_until([&] { return platform::key_held(shift); }));
   EXPECT_NE(platform::event_state() & FL_SHIFT, 0);
@@ -100,7 +100,7 @@ TEST_F(X11Keys, RawEventsAreTheSourceWhereTheServerHasThem) {
         static_cast<std::vector<platform::KeyEvent>*>(list)->push_back(event);
       },
       &events);
-  const int a = platform::evdev_code('A');
+  const int a = test_keys::evdev_code('A');
   key(a, true);
   key(a, false);
   const bool both = pump_until([&] { return events.size() >= 2; });

@@ -1,15 +1,15 @@
-// The physical keys of a standard US PC keyboard as both sides of the
-// platform layer name them: each FLTK key code the tester follows and the
-// evdev code (Linux input event code) of the one key it stands for. Each FLTK
+// For tests that name keys by their FLTK key codes: the physical keys of a
+// standard US PC keyboard, each FLTK key code and the evdev code (Linux input
+// event code) of the one key it stands for. Each FLTK
 // code names exactly one key (both Meta codes are the Super keys, FL_KP + '.'
 // the keypad decimal key) and no two codes share a key, whatever the layout.
 // X11 keycodes are evdev + 8; Windows scan codes map onto evdev codes.
-#ifndef TASTOMAT_PHYSICAL_KEYS_H
-#define TASTOMAT_PHYSICAL_KEYS_H
+#ifndef TESTS_SUPPORT_PHYSICAL_KEYS_H
+#define TESTS_SUPPORT_PHYSICAL_KEYS_H
 
 #include <FL/Enumerations.H>
 
-namespace platform {
+namespace test_keys {
 
 struct PhysicalKey {
   int fltk_code;
@@ -49,8 +49,13 @@ inline constexpr PhysicalKey kPhysicalKeys[] = {
 
 // The evdev code of the key that the FLTK key code stands for, or 0 when it
 // names none of the keys above (any int is accepted).
-int evdev_code(int fltk_code);
+inline int evdev_code(int fltk_code) {
+  for (const PhysicalKey& key : kPhysicalKeys) {
+    if (key.fltk_code == fltk_code) return key.evdev;
+  }
+  return 0;
+}
 
-}  // namespace platform
+}  // namespace test_keys
 
 #endif
