@@ -26,8 +26,8 @@ const OptionRow kOptions[] = {
      "--session"},
     {"--report", "FILE",
      "write the session report as JSON to FILE when the window closes or the program is "
-     "interrupted (- for standard output); any other FILE must not be the log's; implies "
-     "--session"},
+     "interrupted, and about once a second while the session changes (- for standard "
+     "output, at the end only); any other FILE must not be the log's; implies --session"},
     {"--expect-all", nullptr,
      "exit with status 1 unless every key of the picture was tested; implies --session"},
     {"--device", "PATH",

@@ -1,5 +1,5 @@
 // The session's log and report: identity checks, the log written a line at a
-// time, the report put in place whole at the end.
+// time, the report put in place whole while the session runs and at the end.
 #include "session_files.h"
 
 #include "platform/files.h"
@@ -143,6 +143,14 @@ void SessionFiles::log(const std::string& line) {
   else
     std::fprintf(stderr, "%s; the log stopped, the session goes on\n", error.c_str());
   close_log();
+}
+
+bool SessionFiles::report_takes_checkpoints() const {
+  return !report_.path.empty() && !report_.to_stdout && !report_.in_place;
+}
+
+bool SessionFiles::checkpoint(const std::string& report, std::string* error) {
+  return !report_takes_checkpoints() || write_file_whole(report_.path, report, error);
 }
 
 bool SessionFiles::finish(const std::string& report, std::string* error) {

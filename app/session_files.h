@@ -1,12 +1,14 @@
 // The session's files. The log gets one line per event, each written out at
 // once; when it cannot take more (its reader has gone, the disk is full) that
 // is said once on standard error and the session goes on without it. The
-// report is written whole at the end, to a temporary file beside it that a
-// rename puts in its place, so an interrupted or failed session never leaves
-// a cut or emptied report; at start it is only checked. FIFOs, terminals and
-// devices cannot be renamed over and are written in place. "-" is standard
-// output, refused when that is closed; a path that names standard output's
-// file counts as "-". Files are told apart by identity, not by name.
+// report is written whole, to a temporary file beside it that a rename puts
+// in its place, so an interrupted or failed session never leaves a cut or
+// emptied report: at start it is only checked, while the session runs it may
+// be written as it stands (a checkpoint), and at the end it is written for
+// good. FIFOs, terminals and devices cannot be renamed over and are written
+// in place, at the end only. "-" is standard output, refused when that is
+// closed; a path that names standard output's file counts as "-". Files are
+// told apart by identity, not by name.
 #ifndef TASTOMAT_SESSION_FILES_H
 #define TASTOMAT_SESSION_FILES_H
 
@@ -35,6 +37,15 @@ class SessionFiles {
   // Appends `line` and a line end to the log, if there is one still taking
   // lines.
   void log(const std::string& line);
+
+  // Whether the report takes checkpoints: a file that a rename replaces
+  // whole (not standard output, a special file or one in a folder that
+  // cannot take a temporary file).
+  bool report_takes_checkpoints() const;
+
+  // Writes `report` as the report's content for now, when it takes
+  // checkpoints; false with a one-line message in *error when that failed.
+  bool checkpoint(const std::string& report, std::string* error);
 
   // Writes the report (when there is one), closes both files and tells
   // whether everything was written; on false *error holds a one-line message,

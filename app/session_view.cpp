@@ -25,6 +25,10 @@
 namespace {
 
 constexpr double kChatterChoices[] = {10, 20, 30, 50, 100};
+// The report on disk follows a changing session within about a second; the
+// timer looks four times as often, so a first change is written soon.
+constexpr uint32_t kCheckpointIntervalMs = 1000;
+constexpr double kCheckpointLookSeconds = 0.25;
 
 // The evdev code of every key of the picture, in table order.
 std::vector<int> picture_codes(const Layout& layout) {
@@ -106,7 +110,8 @@ SessionView::SessionView(KbdWindow* window, const Layout& layout, const Options&
       options_(options),
       layout_name_(layout.name),
       keys_(key_buttons(window)),
-      session_(picture_codes(layout), options.chatter_ms, 0) {
+      session_(picture_codes(layout), options.chatter_ms, 0),
+      checkpoints_(kCheckpointIntervalMs) {
   session_.layout_name(layout.name);
   for (size_t i = 0; i < session_.picture().size(); ++i) {
     const int code = session_.picture()[i];
@@ -121,6 +126,7 @@ SessionView::SessionView(KbdWindow* window, const Layout& layout, const Options&
 }
 
 SessionView::~SessionView() {
+  Fl::remove_timeout(on_checkpoint_timer, this);
   platform::set_key_listener(nullptr, nullptr);
   window_->readoutClick = nullptr;
   window_->keyRightClick = nullptr;
@@ -143,6 +149,8 @@ void SessionView::start() {
   show_keys();
   show_readouts();
   show_off_picture();
+  if (options_.report_path.empty() || files_.report_takes_checkpoints())
+    Fl::add_timeout(kCheckpointLookSeconds, on_checkpoint_timer, this);
 }
 
 void SessionView::set_keyboard_rate(unsigned hz) {
@@ -152,6 +160,7 @@ void SessionView::set_keyboard_rate(unsigned hz) {
 
 int SessionView::finish(std::string* error) {
   const uint32_t end = platform::event_time_now();
+  Fl::remove_timeout(on_checkpoint_timer, this);
   platform::set_key_listener(nullptr, nullptr);
   const std::string report = options_.report_path.empty() ? "" : report_text(end);
   if (!files_.finish(report, error)) return 1;
@@ -167,12 +176,35 @@ std::string SessionView::report_text(uint32_t end) const {
 
 void SessionView::keep_report(uint32_t end) const {
   std::string error;
-  const std::string path = new_kept_report_path(&error);
+  const std::string path = kept_path_.empty() ? new_kept_report_path(&error) : kept_path_;
   if (!path.empty() && write_file_whole(path, report_text(end), &error)) {
     std::fprintf(stderr, "tastomat: report kept in %s\n", path.c_str());
   } else {
     std::fprintf(stderr, "%s\n", error.c_str());
   }
+}
+
+void SessionView::on_checkpoint_timer(void* data) {
+  static_cast<SessionView*>(data)->checkpoint();
+  Fl::repeat_timeout(kCheckpointLookSeconds, on_checkpoint_timer, data);
+}
+
+void SessionView::checkpoint() {
+  const uint32_t now = platform::tick_ms();
+  if (!checkpoints_.due(now)) return;
+  std::string error;
+  const bool written = write_checkpoint(&error);
+  checkpoints_.tried(now, written);
+  if (written || checkpoint_failure_said_) return;
+  checkpoint_failure_said_ = true;
+  std::fprintf(stderr, "%s; the session goes on and the report is tried again\n", error.c_str());
+}
+
+bool SessionView::write_checkpoint(std::string* error) {
+  const std::string report = report_text(platform::event_time_now());
+  if (!options_.report_path.empty()) return files_.checkpoint(report, error);
+  if (kept_path_.empty()) kept_path_ = new_kept_report_path(error);
+  return !kept_path_.empty() && write_file_whole(kept_path_, report, error);
 }
 
 void SessionView::on_key(const platform::KeyEvent& event, void* data) {
@@ -182,6 +214,7 @@ void SessionView::on_key(const platform::KeyEvent& event, void* data) {
   const size_t off_picture = view->session_.off_picture().size();
   const SessionStep step = view->session_.feed(event);
   if (step == SessionStep::ignored) return;
+  view->checkpoints_.changed();
   view->write_log(log_line(view->session_, event, step));
   const std::vector<int>& picture = view->session_.picture();
   for (size_t i = 0; i < picture.size() && i < view->keys_.size(); ++i)
@@ -209,6 +242,7 @@ void SessionView::on_key_right_click(Fl_Widget* key, void* data) {
   const size_t index = static_cast<size_t>(it - view->keys_.begin());
   if (view->session_.picture()[index] <= 0) return;  // a key of no code never counts
   view->session_.skip(index, !view->session_.skipped(index));
+  view->checkpoints_.changed();
   view->show_keys();
   view->show_readouts();
 }
@@ -268,6 +302,7 @@ void SessionView::choose_and_save(bool picture) {
 void SessionView::restart() {
   session_.reset(platform::event_time_now(), platform::device_time_now_us());
   write_log(reset_line(session_));
+  checkpoints_.changed();
   show_keys();
   show_readouts();
   show_off_picture();
@@ -284,6 +319,7 @@ bool SessionView::save_picture(const std::string& path, std::string* error) cons
 void SessionView::set_chatter_ms(double ms) {
   options_.chatter_ms = ms;
   session_.set_chatter_ms(ms);
+  checkpoints_.changed();
   show_keys();
   show_readouts();
 }

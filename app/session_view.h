@@ -4,11 +4,14 @@
 // for the marks, a tooltip on every key, a menu on the read-outs (start over,
 // save the report or the picture, the chatter threshold), a right-click on a
 // key skips it, and a line names the keys pressed that the picture lacks. The
-// log is written as events arrive, the report and the picture when the
-// session finishes.
+// log is written as events arrive; the report is written again about once a
+// second while the session changes (a checkpoint, so a kill or a crash keeps
+// the results up to then) and for good, with the picture, when the session
+// finishes.
 #ifndef TASTOMAT_SESSION_VIEW_H
 #define TASTOMAT_SESSION_VIEW_H
 
+#include "checkpoint_pace.h"
 #include "command_line.h"
 #include "layout.h"
 #include "session.h"
@@ -49,8 +52,8 @@ class SessionView {
   // exit status with a one-line message in *error.
   int open_files(std::string* error);
 
-  // Starts the session now and follows the keyboard; call once the window is
-  // shown.
+  // Starts the session now, follows the keyboard and keeps the report's
+  // checkpoints; call once the window is shown.
   void start();
 
   // The rate the keyboard reports at, once a source with a microsecond clock
@@ -58,9 +61,9 @@ class SessionView {
   void set_keyboard_rate(unsigned hz);
 
   // Ends the session: writes the report (without --report: to the state
-  // folder, the path said on standard error) and the picture, and closes
-  // the files. Returns the
-  // exit status: 1 when a file could not be written (with a message in
+  // folder, to the file the checkpoints went to if there were any, the path
+  // said on standard error) and the picture, and closes the files. Returns
+  // the exit status: 1 when a file could not be written (with a message in
   // *error) or when every key of the picture was expected tested and one was
   // not, else 0.
   int finish(std::string* error);
@@ -79,6 +82,11 @@ class SessionView {
   std::string report_text(uint32_t end) const;
   // Without --report the report goes to the state folder all the same.
   void keep_report(uint32_t end) const;
+  static void on_checkpoint_timer(void* view);
+  // Writes the report as it stands when the pace says so; a failure is said
+  // once on standard error and the session goes on.
+  void checkpoint();
+  bool write_checkpoint(std::string* error);
   void open_menu();
   void ask_and_restart();
   void choose_and_save(bool picture);
@@ -96,6 +104,9 @@ class SessionView {
   Session session_;
   Fl_Box* off_picture_;
   SessionFiles files_;
+  CheckpointPace checkpoints_;
+  std::string kept_path_;  // the state folder's report, once a checkpoint chose it
+  bool checkpoint_failure_said_ = false;
   unsigned rate_hz_ = 0;
   unsigned timed_events_ = 0;  // downs and ups with microsecond stamps
   bool dialog_open_ = false;  // keys typed into a menu or dialog are not the test's

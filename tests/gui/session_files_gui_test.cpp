@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ using xtest::XApp;
 
 const unsigned kKeyA = 38;  // X keycodes: evdev code + 8
 const unsigned kKeyS = 39;
+const unsigned kKeyD = 40;
+const unsigned kKeyF = 41;
 
 class SessionFilesGui : public ::testing::Test {
  protected:
@@ -115,6 +118,41 @@ TEST_F(SessionFilesGui, AnEarlySignalNeverLeavesAnEmptyOrCutReport) {
     }
   }
   EXPECT_GT(honoured, 0) << "no signal came after the handler";
+}
+
+// The report's folder goes while the session runs: the checkpoint that fails
+// is said once, the session goes on, and once the folder is back the report
+// follows the session again.
+TEST_F(SessionFilesGui, AFailedCheckpointIsSaidOnceAndTheSessionGoesOn) {
+  const std::string folder = dir_.path("gone"), report = folder + "/report.json";
+  const std::string log = dir_.path("events.jsonl");
+  const auto presses = [&] { return python_json(report, "print(sorted(doc['presses']))", false); };
+  const auto logged = [&](size_t lines) {
+    return xtest::wait_until([&] { return scratch::read_lines(log).size() >= lines; }, 10000);
+  };
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  ASSERT_TRUE(start_shell("exec \"$0\" \"$@\" 2>'" + dir_.path("err") + "'", {"--log", log, "--report", report}))
+      << app_.error();
+  ASSERT_TRUE(app_.focus());
+  app_.tap(kKeyA);
+  ASSERT_TRUE(xtest::wait_until([&] { return presses() == "['KEY_A']\n"; }, 10000)) << presses();
+  std::filesystem::remove_all(folder);
+  app_.tap(kKeyS);
+  ASSERT_TRUE(xtest::wait_until([&] { return !dir_.read("err").empty(); }, 10000)) << "the failure is not said";
+  app_.tap(kKeyD);
+  ASSERT_TRUE(logged(6));
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  app_.tap(kKeyF);
+  EXPECT_TRUE(xtest::wait_until([&] { return presses() == "['KEY_A', 'KEY_D', 'KEY_F', 'KEY_S']\n"; }, 10000))
+      << presses();
+  ASSERT_TRUE(app_.request_close());
+  int exit_code = -1;
+  ASSERT_TRUE(app_.wait_exit(10000, &exit_code));
+  EXPECT_EQ(exit_code, 0);
+  const std::vector<std::string> said = scratch::read_lines(dir_.path("err"));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].rfind("tastomat: cannot write '" + report + "': ", 0), 0u) << said[0];
+  EXPECT_NE(said[0].find("; the session goes on and the report is tried again"), std::string::npos) << said[0];
 }
 
 TEST_F(SessionFilesGui, DashIsRefusedWhenStandardOutputIsClosed) {

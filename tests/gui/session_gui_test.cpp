@@ -19,6 +19,7 @@
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/x11_app.h"
+#include "tastomat_version.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -593,29 +594,55 @@ TEST_F(SessionGui, WithoutAReportFileTheReportIsKeptInTheStateFolder) {
   }
 }
 
-// A session killed outright keeps every log line it wrote, whole, and leaves
-// an earlier report as it was: the report is only ever replaced whole.
-TEST_F(SessionGui, AKilledSessionKeepsItsLogLinesAndNoHalfReport) {
-  {
-    std::ofstream earlier(report_);
-    earlier << "{\"earlier\": true}\n";
+// A session killed outright keeps every log line it wrote, whole, and a
+// whole report of its keys up to a moment before: the report on disk follows
+// the session (replaced whole each time, an earlier one with --report
+// first), in the --report file or, without one, in the state folder.
+TEST_F(SessionGui, AKilledSessionKeepsItsLogLinesAndAWholeReportOfItsKeys) {
+  for (const bool with_report : {true, false}) {
+    SCOPED_TRACE(with_report ? "--report" : "state folder");
+    std::filesystem::remove_all(dir_.path("tastomat"));
+    std::filesystem::remove(log_);
+    std::ofstream(report_) << "{\"earlier\": true}\n";
+    setenv("XDG_STATE_HOME", dir_.str().c_str(), 1);
+    start({"--session"}, with_report);
+    const auto report_path = [&] {
+      if (with_report) return report_;
+      const std::vector<std::string> kept = files_in(dir_.path("tastomat"));
+      return kept.size() == 1 ? dir_.path("tastomat") + "/" + kept[0] : std::string();
+    };
+    const auto reported = [&] {
+      const std::string path = report_path();
+      return path.empty() ? std::string() : python_json(path, "print(' '.join(k[4:] for k in doc['presses']))", false);
+    };
+    // Two rounds: the report follows the session, not only its first keys.
+    size_t lines = 0;
+    std::string typed;
+    for (const std::vector<const char*>& round : {std::vector<const char*>{"Z", "X", "C"}, {"V", "B"}}) {
+      for (const char* label : round) {
+        for (const PictureKey& key : picture_keys())
+          if (std::string(key.label) == label && key.y == 300) tap(key);
+        ASSERT_TRUE(wait_log(lines += 2));
+        typed += (typed.empty() ? "" : " ") + std::string(label);
+      }
+      EXPECT_TRUE(xtest::wait_until([&] { return reported() == typed + "\n"; }, 10000))
+          << "the report on disk shows " << reported() << " after " << typed;
+    }
+    ASSERT_EQ(kill(app_.pid(), SIGKILL), 0);
+    int exit_code = 0;
+    EXPECT_FALSE(app_.wait_exit(10000, &exit_code)) << "a killed program does not exit";
+    EXPECT_EQ(python_json(log_, "print(len(lines), ' '.join(l['key'][4:] for l in lines[::2]))", true),
+              "10 Z X C V B\n");
+    EXPECT_EQ(python_json(report_path(), "print(doc['version'], doc['tested'][:2], doc['max_held'])", false),
+              TASTOMAT_VERSION " ['KEY_Z', 'KEY_X'] 1\n");
+    if (with_report) {
+      EXPECT_EQ(files_in(dir_.str()), (std::vector<std::string>{"events.jsonl", "report.json"}))
+          << "no temporary file is left";
+    } else {
+      EXPECT_EQ(python_json(report_, "print(doc)", false), "{'earlier': True}\n");
+      EXPECT_EQ(files_in(dir_.path("tastomat")).size(), 1u) << "no temporary file is left";
+    }
   }
-  start({});
-  const char* labels[] = {"Z", "X", "C", "V", "B"};
-  size_t lines = 0;
-  for (const char* label : labels) {
-    for (const PictureKey& key : picture_keys())
-      if (std::string(key.label) == label && key.y == 300) tap(key);
-    ASSERT_TRUE(wait_log(lines += 2));
-  }
-  ASSERT_EQ(kill(app_.pid(), SIGKILL), 0);
-  int exit_code = 0;
-  EXPECT_FALSE(app_.wait_exit(10000, &exit_code)) << "a killed program does not exit";
-  EXPECT_EQ(python_json(log_, "print(len(lines), ' '.join(l['key'][4:] for l in lines[::2]))", true),
-            "10 Z X C V B\n");
-  EXPECT_EQ(python_json(report_, "print(doc)", false), "{'earlier': True}\n");
-  EXPECT_EQ(files_in(dir_.str()), (std::vector<std::string>{"events.jsonl", "report.json"}))
-      << "no temporary file is left";
 }
 
 // --report-image: the keys with their marks and press counts, shaded by how
