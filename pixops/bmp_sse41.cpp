@@ -10,7 +10,7 @@
 #include "vector_slot_internal.h"
 
 #if defined(__SSE4_1__)
-#include <smmintrin.h>
+#include "sse41_bytes_internal.h"
 #endif
 
 namespace pixops::detail {
@@ -18,10 +18,6 @@ namespace pixops::detail {
 #if defined(__SSE4_1__)
 
 namespace {
-
-using Byte = unsigned char;
-
-__m128i load(const Byte* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
 template <Stores stores>
 void store(Byte* at, __m128i value) {
@@ -32,38 +28,14 @@ void store(Byte* at, __m128i value) {
   }
 }
 
-// Shuffle controls swapping sixteen 3-byte pixels: output vector o takes from
-// input vector v the bytes masks[o][v] names (0x80 where it takes none).
-// Output byte j is input byte 3 * (j / 3) + 2 - j % 3.
-struct BgrMasks {
-  Byte masks[3][3][16];
-};
-
-constexpr BgrMasks make_bgr_masks() {
-  BgrMasks r{};
-  for (int o = 0; o < 3; ++o) {
-    for (int v = 0; v < 3; ++v) {
-      for (int j = 0; j < 16; ++j) {
-        const int out = 16 * o + j;
-        const int in = out - out % 3 + 2 - out % 3;
-        r.masks[o][v][j] = static_cast<Byte>(in / 16 == v ? in % 16 : 0x80);
-      }
-    }
-  }
-  return r;
-}
-
-constexpr BgrMasks kBgrMasks = make_bgr_masks();
+// Swapping sixteen 3-byte pixels: output byte k is input byte
+// 3 * (k / 3) + 2 - k % 3.
+constexpr ThreeVectorMasks kBgrMasks =
+    three_vector_masks([](int out) { return out - out % 3 + 2 - out % 3; });
 
 struct Bgr {
   static constexpr size_t size = 3, pixels = 16;
-  __m128i m[3][3];
-
-  Bgr() {
-    for (int o = 0; o < 3; ++o) {
-      for (int v = 0; v < 3; ++v) m[o][v] = load(kBgrMasks.masks[o][v]);
-    }
-  }
+  ThreeVectorShuffle shuffle{kBgrMasks};
 
   static void scalar(const Byte* source, Byte* out, size_t count) {
     bgr_to_rgb_scalar(source, out, count);
@@ -72,12 +44,7 @@ struct Bgr {
   template <Stores stores>
   void swap(const Byte* source, Byte* out) const {
     const __m128i v[3] = {load(source), load(source + 16), load(source + 32)};
-    for (int o = 0; o < 3; ++o) {
-      const __m128i swapped = _mm_or_si128(
-          _mm_or_si128(_mm_shuffle_epi8(v[0], m[o][0]), _mm_shuffle_epi8(v[1], m[o][1])),
-          _mm_shuffle_epi8(v[2], m[o][2]));
-      store<stores>(out + 16 * o, swapped);
-    }
+    for (int o = 0; o < 3; ++o) store<stores>(out + 16 * o, shuffle.output(v, o));
   }
 };
 

@@ -7,7 +7,7 @@
 #include "vector_slot_internal.h"
 
 #if defined(__SSE4_1__)
-#include <smmintrin.h>
+#include "sse41_bytes_internal.h"
 
 #include <cstring>
 #endif
@@ -18,31 +18,11 @@ namespace pixops::detail {
 
 namespace {
 
-using Byte = unsigned char;
+// Reversing sixteen 3-byte pixels: output byte k is byte k % 3 of input
+// pixel 15 - k / 3.
+constexpr ThreeVectorMasks kRgbMasks =
+    three_vector_masks([](int out) { return (15 - out / 3) * 3 + out % 3; });
 
-// Shuffle controls reversing sixteen 3-byte pixels: output vector o takes
-// from input vector v the bytes masks[o][v] names (0x80 where it takes none).
-struct RgbMasks {
-  Byte masks[3][3][16];
-};
-
-constexpr RgbMasks make_rgb_masks() {
-  RgbMasks r{};
-  for (int o = 0; o < 3; ++o) {
-    for (int v = 0; v < 3; ++v) {
-      for (int j = 0; j < 16; ++j) {
-        const int out = 16 * o + j;
-        const int in = (15 - out / 3) * 3 + out % 3;
-        r.masks[o][v][j] = static_cast<Byte>(in / 16 == v ? in % 16 : 0x80);
-      }
-    }
-  }
-  return r;
-}
-
-constexpr RgbMasks kRgbMasks = make_rgb_masks();
-
-__m128i load(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 void store(Byte* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 // Reverses whole vectors of `per_vector` pixels with one shuffle each. The
@@ -58,21 +38,13 @@ size_t reverse_vectors(const Byte* src, Byte* dst, size_t count, size_t per_vect
 }
 
 size_t reverse_rgb(const Byte* src, Byte* dst, size_t count) {
-  __m128i m[3][3];
-  for (int o = 0; o < 3; ++o) {
-    for (int v = 0; v < 3; ++v) m[o][v] = load(kRgbMasks.masks[o][v]);
-  }
+  const ThreeVectorShuffle shuffle{kRgbMasks};
   const size_t blocks = count / 16;
   const Byte* from = src + count * 3;
   for (size_t i = blocks; i-- > 0;) {
     const Byte* in = from - 48 * (i + 1);
     const __m128i v[3] = {load(in), load(in + 16), load(in + 32)};
-    for (int o = 0; o < 3; ++o) {
-      const __m128i out = _mm_or_si128(
-          _mm_or_si128(_mm_shuffle_epi8(v[0], m[o][0]), _mm_shuffle_epi8(v[1], m[o][1])),
-          _mm_shuffle_epi8(v[2], m[o][2]));
-      store(dst + 48 * i + 16 * o, out);
-    }
+    for (int o = 0; o < 3; ++o) store(dst + 48 * i + 16 * o, shuffle.output(v, o));
   }
   return blocks * 16;
 }

@@ -18,9 +18,10 @@
 // - The file's one symbol of external linkage is its slot object. All of its
 //   code has internal linkage: its own in an unnamed namespace, and what it
 //   shares with other files from headers that put it in an unnamed namespace
-//   too (lanes_internal.h, owned_array_internal.h, rotate_internal.h,
-//   convolve_internal.h, the resize engine's), so each file compiles its own
-//   copy for its own instruction set. No inline function or template of
+//   too (lanes_internal.h, owned_array_internal.h,
+//   sse41_bytes_internal.h, rotate_internal.h, convolve_internal.h,
+//   the resize engine's), so each file compiles its own copy for its own
+//   instruction set. No inline function or template of
 //   external linkage is used there, the standard library's included: the
 //   linker keeps one copy of such a function for the whole program and may
 //   pick the wide one.
