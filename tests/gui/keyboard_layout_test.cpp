@@ -11,6 +11,7 @@
 #include "live_legends.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
+#include "support/server_keymap.h"
 #include "support/x11_app.h"
 
 #include <FL/Fl.H>
@@ -23,33 +24,7 @@
 
 namespace {
 
-using program_run::Outcome;
-using program_run::run;
-
-std::string query_value(const std::string& query, const std::string& name) {
-  const size_t at = query.find(name + ":");
-  if (at == std::string::npos) return std::string();
-  const size_t start = query.find_first_not_of(' ', at + name.size() + 1);
-  return query.substr(start, query.find('\n', start) - start);
-}
-
-class KeyboardLayout : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const Outcome query = run({"setxkbmap", "-query"});
-    ASSERT_EQ(query.status, 0) << "setxkbmap is missing: " << query.err;
-    model_ = query_value(query.out, "model");
-    layout_ = query_value(query.out, "layout");
-  }
-  void TearDown() override { set_keymap(model_, layout_); }
-
-  static void set_keymap(const std::string& model, const std::string& layout) {
-    const Outcome set = run({"setxkbmap", "-model", model, "-layout", layout});
-    ASSERT_EQ(set.status, 0) << set.err;
-  }
-
-  std::string model_, layout_;
-};
+using KeyboardLayout = server_keymap::KeymapTest;
 
 // The labels of the window's keys by evdev name.
 std::map<std::string, std::string> labels_of(KbdWindow* window, const Layout& layout) {

@@ -6,6 +6,9 @@
 // After the test framework: Xlib's macros would break its headers.
 #include "support/tester_screen.h"
 #include "layout.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+#include "support/server_keymap.h"
 #include "support/wm_icons.h"
 
 #include <X11/Xlib.h>
@@ -262,6 +265,80 @@ TEST(WineLayouts, TheIsoKeyLightsOnTheIsoPicture) {
   int status = -1;
   EXPECT_TRUE(app.wait_exit(30000, &status));
   EXPECT_EQ(status, 0);
+}
+
+// What the keyboard layout does to the program under wine: --layout auto
+// picks the preset of the layout (as the report names it), and live legends
+// show what the keys type in the X server's keymap.
+class WineKeymap : public server_keymap::KeymapTest {
+ protected:
+  static ::testing::AssertionResult start(xtest::XApp* app, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {program_under_test()};
+    args.insert(args.end(), options.begin(), options.end());
+    if (!app->start("wine", args, "tastomat.exe", kStartTimeoutMs))
+      return ::testing::AssertionFailure() << app->error();
+    return ::testing::AssertionSuccess();
+  }
+
+  static ::testing::AssertionResult close(xtest::XApp* app) {
+    if (!app->request_close()) return ::testing::AssertionFailure() << "no close request";
+    int status = -1;
+    if (!app->wait_exit(30000, &status)) return ::testing::AssertionFailure() << "still running";
+    if (status != 0) return ::testing::AssertionFailure() << "exit code " << status;
+    return ::testing::AssertionSuccess();
+  }
+};
+
+// Wine gives the program the keyboard layout of its locale, US English here.
+TEST_F(WineKeymap, AutoPicksTheFullSizeUsPictureForTheUsLayout) {
+  const scratch::Dir dir("tastomat-wine-auto");
+  ASSERT_TRUE(dir.ok());
+  const std::string report = dir.path("report.json");
+  xtest::XApp app;
+  ASSERT_TRUE(start(&app, {"--layout", "auto", "--report", "Z:" + report}));
+  ASSERT_TRUE(close(&app));
+  EXPECT_EQ(program_run::python_json(report, "print(doc['layout'], doc['keys'])", false), "ansi104 104\n");
+}
+
+// The pixels inside a key of the iso105 picture, clear of its outline.
+xtest::Snapshot key_face(const xtest::XApp& app, int evdev) {
+  Layout iso;
+  PixelRect key{};
+  if (preset_layout("iso105", &iso))
+    for (const LayoutKey& k : iso.keys)
+      if (k.evdev == evdev) key = to_pixels(k.rect);
+  if (key.w <= 4 || key.h <= 4) return xtest::Snapshot();
+  return app.grab(key.x + kKeyboardX + 2, key.y + kKeyboardY + 2, key.w - 4, key.h - 4);
+}
+
+// Whether a grey key's face is drawn with its legend on it (a label is drawn
+// after its face, in one request).
+bool shows_legend(const xtest::Snapshot& face) {
+  constexpr uint32_t kIdleGrey = 0x696969;
+  const auto grey = std::count(face.pixels.begin(), face.pixels.end(), kIdleGrey);
+  return grey > 0 && static_cast<size_t>(grey) < face.pixels.size();
+}
+
+// With a German keymap the keys of Z and Y swap their legends: each looks as
+// the other does with the layout's own legends.
+TEST_F(WineKeymap, LiveLegendsShowWhatTheKeysType) {
+  constexpr int kKeyY = 21, kKeyZ = 44;
+  set_keymap("pc105", "us");
+  xtest::XApp own;
+  ASSERT_TRUE(start(&own, {"--layout", "iso105"}));
+  ASSERT_TRUE(xtest::wait_until(
+      [&] { return shows_legend(key_face(own, kKeyY)) && shows_legend(key_face(own, kKeyZ)); }, 30000));
+  const xtest::Snapshot own_y = key_face(own, kKeyY), own_z = key_face(own, kKeyZ);
+  ASSERT_TRUE(close(&own));
+  ASSERT_TRUE(own_y.pixels != own_z.pixels) << "Y and Z look the same";
+
+  set_keymap("pc105", "de");
+  xtest::XApp live;
+  ASSERT_TRUE(start(&live, {"--layout", "iso105", "--labels", "live"}));
+  EXPECT_TRUE(xtest::wait_until([&] { return key_face(live, kKeyZ).pixels == own_y.pixels; }, 30000))
+      << "KEY_Z does not show Y";
+  EXPECT_TRUE(key_face(live, kKeyY).pixels == own_z.pixels) << "KEY_Y does not show Z";
+  ASSERT_TRUE(close(&live));
 }
 
 }  // namespace
