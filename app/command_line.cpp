@@ -166,6 +166,8 @@ bool apply_word(const std::string& name, const std::string& value, Options* opti
 // Stores an option's effect; false when its value is not acceptable (with
 // a message in *error where there is more to say than that).
 bool apply(const std::string& name, const std::string& value, Options* options, std::string* error) {
+  if (name == "--layout" || name == "--dump-layout" || name == "--labels" || name == "--skip")
+    return apply_word(name, value, options, error);
   if (name == "--help") {
     options->help = true;
   } else if (name == "--version") {
@@ -198,8 +200,9 @@ bool apply(const std::string& name, const std::string& value, Options* options, 
   return true;
 }
 
-// The report would overwrite the log in a file both name. Standard output cannot take both: a reader of the log line by line would
-// meet the report in the middle.
+// The report would overwrite the log in a file both name. Standard output
+// cannot take both: a reader of the log line by line would meet the report in
+// the middle.
 bool check_files_differ(const Options& options, std::string* error) {
   if (options.log_path.empty() || options.log_path != options.report_path) return true;
   *error = options.log_path == "-"
@@ -261,9 +264,7 @@ bool parse_command_line(int argc, const char* const* argv, Options* options, std
       return false;
     }
     error->clear();
-    if (name == "--layout" || name == "--dump-layout" || name == "--labels" || name == "--skip") {
-      if (!apply_word(name, value, options, error)) return false;
-    } else if (!apply(row->name, value, options, error)) {
+    if (!apply(row->name, value, options, error)) {
       if (error->empty()) *error = "tastomat: bad value '" + shown(value) + "' for option '" + name + "'";
       return false;
     }

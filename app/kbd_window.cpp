@@ -32,13 +32,12 @@ constexpr unsigned kBackdropBottom = 0x151515ff;
 // The margin around the keyboard, and the narrowest
 // window the logo, read-outs and indicator panel fit side by side in. The
 // panel, read-outs and dials keep their distance from the right edge that
-// they have in the spec window.
+// they have in the default window.
 constexpr int kMargin = 15;
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMinWidth = 820;
-constexpr int kSpecWidth = 940;
-constexpr int kReadoutsFromRight = kSpecWidth - 400;
-constexpr int kDialsFromRight = kSpecWidth - 845;
+constexpr int kDefaultWidth = 940;
+constexpr int kReadoutsFromRight = kDefaultWidth - 400;
+constexpr int kDialsFromRight = kDefaultWidth - 845;
 constexpr int kDialsWidth = 80, kDialsGap = 20, kDialY = 120, kDialSize = 40;
 
 PixelRect in_window(const PixelRect& r) { return {r.x + kKeyboardX, r.y + kKeyboardY, r.w, r.h}; }
@@ -78,12 +77,8 @@ bool point_in(const PixelRect& r, int x, int y) { return x >= r.x && x < r.x + r
 
 // The key under the pointer, or null.
 KeyButton* key_at(KbdWindow* window, int x, int y) {
-  for (int i = 0; i < window->children(); ++i) {
-    Fl_Widget* child = window->child(i);
-    if (child->callback() != key_marker_cb) continue;
-    KeyButton* key = static_cast<KeyButton*>(child);
+  for (KeyButton* key : key_buttons(window))
     if (key->covers(x, y)) return key;
-  }
   return nullptr;
 }
 
@@ -127,7 +122,7 @@ void KeyButton::parts(const PixelRect& first, const PixelRect& second) {
 
 void KeyButton::turn(double degrees, double cx, double cy, const PixelRect& bounds) {
   if (!two_parts_) first_ = {x(), y(), w(), h()};
-  angle_ = degrees * kPi / 180;
+  angle_ = radians(degrees);
   cx_ = cx;
   cy_ = cy;
   resize(bounds.x, bounds.y, bounds.w, bounds.h);
@@ -270,21 +265,18 @@ void KeyButton::draw() {
 
 KbdWindow::KbdWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}
 
-void KbdWindow::show_key_tooltip() {
-  if (KeyButton* key = key_at(this, Fl::event_x(), Fl::event_y())) {
+// The tooltip of `key`; none for null (off the keys).
+void KbdWindow::show_key_tooltip(KeyButton* key) {
+  if (key != nullptr) {
     Fl_Tooltip::enter_area(key, key->x(), key->y(), key->w(), key->h(), key->tooltip());
   } else {
-    Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);  // off the keys: none
+    Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
   }
 }
 
 int KbdWindow::handle(int event) {
   if (keyTooltips && (event == FL_ENTER || event == FL_MOVE || event == FL_LEAVE)) {
-    if (event == FL_LEAVE) {
-      Fl_Tooltip::enter_area(this, 0, 0, 0, 0, nullptr);
-    } else {
-      show_key_tooltip();
-    }
+    show_key_tooltip(event == FL_LEAVE ? nullptr : key_at(this, Fl::event_x(), Fl::event_y()));
     return 1;
   }
   if (event == FL_PUSH && Fl::event_button() == FL_RIGHT_MOUSE && keyRightClick != nullptr) {
@@ -351,6 +343,13 @@ WindowSize window_size(const Layout& layout) {
 
 KbdWindow* create_kbd_window() { return create_kbd_window(spec_layout()); }
 
+std::vector<KeyButton*> key_buttons(KbdWindow* window) {
+  std::vector<KeyButton*> keys;
+  for (int i = 0; i < window->children(); ++i)
+    if (window->child(i)->callback() == key_marker_cb) keys.push_back(static_cast<KeyButton*>(window->child(i)));
+  return keys;
+}
+
 KbdWindow* create_kbd_window(const Layout& layout, const std::vector<int>& skipped) {
   const WindowSize size = window_size(layout);
   KbdWindow* window = new KbdWindow(size.w, size.h, format_title());
@@ -384,7 +383,7 @@ KbdWindow* create_kbd_window(const Layout& layout, const std::vector<int>& skipp
 
   add_keys(layout, 0, layout.keys_before_indicators, skipped);
 
-  const int panel_dx = size.w - kSpecWidth;
+  const int panel_dx = size.w - kDefaultWidth;
   Fl_Box* caption = new Fl_Box(765 + panel_dx, 15, 160, 80, "Event states:");
   caption->labelsize(10);
   caption->labelcolor(0xff5555ff);

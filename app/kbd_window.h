@@ -85,7 +85,7 @@ class KbdWindow : public Fl_Window {
   void* keyClickData = nullptr;
 
  private:
-  void show_key_tooltip();
+  void show_key_tooltip(KeyButton* key);
 };
 
 // Builds the whole window for a layout (not shown), sized to fit its keys.
@@ -99,7 +99,10 @@ class KbdWindow : public Fl_Window {
 // none). Keys whose codes are in `skipped`, and keys of no code, are hatched.
 KbdWindow* create_kbd_window(const Layout& layout, const std::vector<int>& skipped = {});
 constexpr int kKeyboardX = 15, kKeyboardY = 120;
-KbdWindow* create_kbd_window();  // the spec layout
+KbdWindow* create_kbd_window();  // the default picture
+
+// The window's key buttons in creation order, which is the layout's.
+std::vector<KeyButton*> key_buttons(KbdWindow* window);
 
 // The window size for a layout.
 struct WindowSize {

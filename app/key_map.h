@@ -20,7 +20,7 @@ struct IndicatorSpec {
 
 constexpr size_t kIndicatorCount = 16;
 
-// Positions are those of the spec window (940 wide); a wider or narrower
+// Positions are those of the default window (940 wide); a wider or narrower
 // window moves the panel with its right edge.
 extern const IndicatorSpec kIndicators[kIndicatorCount];
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 LayoutKey key_of(const LayoutRow& row, double dy) {
   LayoutKey key;
   key.evdev = key_code_named(row.key);
@@ -91,7 +89,7 @@ PixelRect to_pixels(const KeyRect& rect) {
 PixelRect key_bounds(const LayoutKey& key) {
   const PixelRect plain = key.has_second() ? united(to_pixels(key.rect), to_pixels(key.second)) : to_pixels(key.rect);
   if (key.angle == 0) return plain;
-  const double a = key.angle * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const double a = radians(key.angle), c = std::cos(a), s = std::sin(a);
   const double cx = key.rotate_x * kKeyUnitPx, cy = key.rotate_y * kKeyUnitPx;
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
   for (const int x : {plain.x, plain.x + plain.w}) {

@@ -38,6 +38,9 @@ struct LayoutKey {
   bool has_second() const { return second.w > 0 && second.h > 0; }
 };
 
+// A key's rotation in radians.
+constexpr double radians(double degrees) { return degrees * 3.14159265358979323846 / 180; }
+
 struct Layout {
   std::string name;  // a preset's name or the path of the file it came from
   std::vector<LayoutKey> keys;

@@ -145,8 +145,7 @@ void move_by(KeyRect* rect, double dx, double dy) {
 // coordinate near it, wherever the file put the centre.
 void turn_about_own_centre(LayoutKey* key) {
   if (key->angle == 0) return;
-  constexpr double kPi = 3.14159265358979323846;
-  const double a = key->angle * kPi / 180, c = std::cos(a), s = std::sin(a);
+  const double a = radians(key->angle), c = std::cos(a), s = std::sin(a);
   const double mx = key->rect.x + key->rect.w / 2 - key->rotate_x, my = key->rect.y + key->rect.h / 2 - key->rotate_y;
   const double dx = key->rotate_x + mx * c - my * s - (mx + key->rotate_x);
   const double dy = key->rotate_y + mx * s + my * c - (my + key->rotate_y);

@@ -4,9 +4,8 @@
 #include "kbd_window.h"
 #include "platform/platform.h"
 
-#include <FL/Fl_Widget.H>
-
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -45,14 +44,13 @@ LiveLegends::~LiveLegends() { platform::on_keyboard_layout_change(nullptr, nullp
 void LiveLegends::on_change(void* legends) { static_cast<LiveLegends*>(legends)->relabel(); }
 
 void LiveLegends::relabel() {
-  size_t index = 0;
-  for (int i = 0; i < window_->children() && index < layout_.keys.size(); ++i) {
-    Fl_Widget* key = window_->child(i);
-    if (key->callback() != key_marker_cb) continue;
-    const LayoutKey& spec = layout_.keys[index++];
-    if (!is_character_legend(spec.legend)) continue;
-    const std::string live = platform::key_legend(spec.evdev);
-    const std::string label = live.empty() ? spec.legend : as_label(live);
+  const std::vector<KeyButton*> keys = key_buttons(window_);
+  for (size_t i = 0; i < keys.size() && i < layout_.keys.size(); ++i) {
+    KeyButton* key = keys[i];
+    const LayoutKey& laid_out = layout_.keys[i];
+    if (!is_character_legend(laid_out.legend)) continue;
+    const std::string live = platform::key_legend(laid_out.evdev);
+    const std::string label = live.empty() ? laid_out.legend : as_label(live);
     if (key->label() != nullptr && label == key->label()) continue;
     key->copy_label(label.c_str());
     key->redraw();

@@ -33,11 +33,7 @@ constexpr Fl_Color kInk = 0x00000000;
 constexpr unsigned char kLeast[3] = {0xd6, 0xe2, 0xff};  // pressed once
 constexpr unsigned char kMost[3] = {0x1a, 0x2e, 0x80};
 
-struct Box {
-  int x, y, w, h;
-};
-
-Box picture_area(const std::vector<KeyButton*>& keys) {
+PixelRect picture_area(const std::vector<KeyButton*>& keys) {
   if (keys.empty()) return {0, 0, 0, 0};
   int left = keys[0]->x(), top = keys[0]->y(), right = left, bottom = top;
   for (const KeyButton* key : keys) {
@@ -62,11 +58,6 @@ double relative_luminance(unsigned rgb) {
 Fl_Color ink_on(unsigned face_rgb) {
   const double l = relative_luminance(face_rgb);
   return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? kInk : kPaper;
-}
-
-KeyMark mark_of(const Session& session, size_t index) {
-  if (session.chattered(index)) return KeyMark::chatter;
-  return session.tested(index) ? KeyMark::tested : KeyMark::none;
 }
 
 std::string title_text(const Session& session, const std::string& layout) {
@@ -95,7 +86,7 @@ void draw_key(const KeyButton& key, int x, int y, unsigned presses, unsigned mos
 }
 
 void draw_picture(const Session& session, const std::vector<KeyButton*>& keys, const std::string& layout,
-                  const Box& area, int width, int height) {
+                  const PixelRect& area, int width, int height) {
   fl_color(kPaper);
   fl_rectf(0, 0, width, height);
   fl_color(kInk);
@@ -107,7 +98,7 @@ void draw_picture(const Session& session, const std::vector<KeyButton*>& keys, c
     const auto found = session.presses().find(session.picture()[i]);
     const unsigned presses = found == session.presses().end() ? 0 : found->second;
     draw_key(*keys[i], keys[i]->x() - area.x + kMargin, keys[i]->y() - area.y + kTitleHeight, presses, most,
-             mark_of(session, i));
+             key_mark(session, i));
   }
 }
 
@@ -153,7 +144,7 @@ unsigned press_shade(unsigned presses, unsigned most) {
 
 Fl_RGB_Image* draw_report_picture(const Session& session, const std::vector<KeyButton*>& keys,
                                   const std::string& layout) {
-  const Box area = picture_area(keys);
+  const PixelRect area = picture_area(keys);
   if (area.w <= 0) return nullptr;
   const int width = area.w + 2 * kMargin, height = area.h + kTitleHeight + kMargin;
   Fl_Image_Surface surface(width, height);

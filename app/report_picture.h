@@ -2,7 +2,7 @@
 // marks, each key shaded by how often it was pressed (darker: more often)
 // with its press count in a corner, under a title line (date and time, the
 // layout, keys tested). Drawn off screen (the display must be open) and
-// written as PNG (the display must be open). Light faces carry black legends and dark faces white ones,
+// written as PNG. Light faces carry black legends and dark faces white ones,
 // so the picture reads the same printed in grey.
 #ifndef TASTOMAT_REPORT_PICTURE_H
 #define TASTOMAT_REPORT_PICTURE_H

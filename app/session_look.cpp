@@ -2,6 +2,7 @@
 #include "session_look.h"
 
 #include "kbd_window.h"
+#include "session.h"
 
 #include <FL/Fl_Widget.H>
 #include <FL/Fl_Window.H>
@@ -96,6 +97,11 @@ class MarkLegend : public Fl_Widget {
 };
 
 }  // namespace
+
+KeyMark key_mark(const Session& session, size_t index) {
+  if (session.chattered(index)) return KeyMark::chatter;
+  return session.tested(index) ? KeyMark::tested : KeyMark::none;
+}
 
 MarkBar mark_bar(int x, int y, int w, int h) {
   return {x + kBarInset, y + h - kBarInset - kBarHeight, w - 2 * kBarInset, kBarHeight};

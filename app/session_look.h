@@ -13,8 +13,11 @@
 
 #include <FL/Enumerations.H>
 
+#include <cstddef>
+
 class Fl_Widget;
 class Fl_Window;
+class Session;
 
 enum class KeyMark {
   none,
@@ -22,6 +25,10 @@ enum class KeyMark {
   chatter,  // the bar with a triangle raised at its right end
   skipped,  // diagonal hatching over the whole face
 };
+
+// The mark of the session's key `index`: chatter over tested over none (a
+// skip is shown by hatching, apart from the mark).
+KeyMark key_mark(const Session& session, size_t index);
 
 constexpr Fl_Color kTestedMarkColour = 0xccffcc00;   // pale green
 constexpr Fl_Color kChatterMarkColour = 0xdd330000;  // orange red

@@ -37,31 +37,29 @@ std::vector<int> picture_codes(const Layout& layout) {
   return codes;
 }
 
-// The window's key buttons in creation order, which is the table's.
-std::vector<KeyButton*> key_buttons(KbdWindow* window) {
-  std::vector<KeyButton*> keys;
-  for (int i = 0; i < window->children(); ++i)
-    if (window->child(i)->callback() == key_marker_cb)
-      keys.push_back(static_cast<KeyButton*>(window->child(i)));
-  return keys;
+// Where the session's lines end: a gap before the indicator panel, which
+// keeps its distance from the window's right edge.
+int right_of_lines(const KbdWindow* window) {
+  constexpr int kPanelFromRight = 175, kGap = 10;
+  return window->w() - kPanelFromRight - kGap;
+}
+
+// The read-outs widened for a session's texts: from 110 pixels left of the
+// rate read-outs (clear of the logo) to the indicator panel.
+void widen_readouts(KbdWindow* window) {
+  constexpr int kLogoRight = 275, kWider = 110;
+  const int x = std::max(kLogoRight, window->boxRateSec->x() - kWider);
+  const int w = right_of_lines(window) - x;
+  for (Fl_Box* readout : {window->boxRateSec, window->boxRateMin}) readout->resize(x, readout->y(), w, readout->h());
 }
 
 // The line under the read-outs that names the keys pressed that the picture
 // lacks; it runs from the read-outs' left edge to the indicator panel.
-// The read-outs widened for a session's texts: from 110 pixels left of the
-// rate read-outs (clear of the logo) to the indicator panel.
-void widen_readouts(KbdWindow* window) {
-  constexpr int kLogoRight = 275, kPanelFromRight = 175, kGap = 10, kWider = 110;
-  const int x = std::max(kLogoRight, window->boxRateSec->x() - kWider);
-  const int w = window->w() - kPanelFromRight - kGap - x;
-  for (Fl_Box* readout : {window->boxRateSec, window->boxRateMin}) readout->resize(x, readout->y(), w, readout->h());
-}
-
 Fl_Box* add_off_picture_line(KbdWindow* window) {
-  constexpr int kPanelFromRight = 175, kGap = 10, kTop = 92, kHeight = 16;
+  constexpr int kTop = 92, kHeight = 16;
   const int x = window->boxRateMin->x();
   window->begin();
-  Fl_Box* line = new Fl_Box(x, kTop, window->w() - kPanelFromRight - kGap - x, kHeight);
+  Fl_Box* line = new Fl_Box(x, kTop, right_of_lines(window) - x, kHeight);
   window->end();
   line->labelsize(11);
   line->labelcolor(0xddddddff);
@@ -108,7 +106,6 @@ SessionView::SessionView(KbdWindow* window, const Layout& layout, const Options&
                          const std::vector<int>& skipped)
     : window_(window),
       options_(options),
-      layout_name_(layout.name),
       keys_(key_buttons(window)),
       session_(picture_codes(layout), options.chatter_ms, 0),
       checkpoints_(kCheckpointIntervalMs) {
@@ -174,11 +171,15 @@ std::string SessionView::report_text(uint32_t end) const {
   return report_json(session_, TASTOMAT_VERSION, end, platform::key_devices());
 }
 
-void SessionView::keep_report(uint32_t end) const {
+bool SessionView::write_kept_report(const std::string& report, std::string* error) {
+  if (kept_path_.empty()) kept_path_ = new_kept_report_path(error);
+  return !kept_path_.empty() && write_file_whole(kept_path_, report, error);
+}
+
+void SessionView::keep_report(uint32_t end) {
   std::string error;
-  const std::string path = kept_path_.empty() ? new_kept_report_path(&error) : kept_path_;
-  if (!path.empty() && write_file_whole(path, report_text(end), &error)) {
-    std::fprintf(stderr, "tastomat: report kept in %s\n", path.c_str());
+  if (write_kept_report(report_text(end), &error)) {
+    std::fprintf(stderr, "tastomat: report kept in %s\n", kept_path_.c_str());
   } else {
     std::fprintf(stderr, "%s\n", error.c_str());
   }
@@ -202,9 +203,7 @@ void SessionView::checkpoint() {
 
 bool SessionView::write_checkpoint(std::string* error) {
   const std::string report = report_text(platform::event_time_now());
-  if (!options_.report_path.empty()) return files_.checkpoint(report, error);
-  if (kept_path_.empty()) kept_path_ = new_kept_report_path(error);
-  return !kept_path_.empty() && write_file_whole(kept_path_, report, error);
+  return options_.report_path.empty() ? write_kept_report(report, error) : files_.checkpoint(report, error);
 }
 
 void SessionView::on_key(const platform::KeyEvent& event, void* data) {
@@ -313,7 +312,7 @@ bool SessionView::save_report(const std::string& path, std::string* error) const
 }
 
 bool SessionView::save_picture(const std::string& path, std::string* error) const {
-  return write_report_picture(path, session_, keys_, layout_name_, error);
+  return write_report_picture(path, session_, keys_, session_.layout_name(), error);
 }
 
 void SessionView::set_chatter_ms(double ms) {
@@ -329,10 +328,7 @@ void SessionView::show_keys() {
 }
 
 void SessionView::show_key(size_t index) {
-  KeyMark mark = KeyMark::none;
-  if (session_.tested(index)) mark = KeyMark::tested;
-  if (session_.chattered(index)) mark = KeyMark::chatter;
-  keys_[index]->mark(mark);
+  keys_[index]->mark(key_mark(session_, index));
   keys_[index]->hatched(!session_.counts(index));
   const std::string tip = key_tooltip_text(session_.stats(session_.picture()[index]));
   if (keys_[index]->tooltip() == nullptr || tip != keys_[index]->tooltip())

@@ -80,8 +80,10 @@ class SessionView {
   static void on_readout_click(Fl_Widget*, void* view);
   static void on_key_right_click(Fl_Widget* key, void* view);
   std::string report_text(uint32_t end) const;
-  // Without --report the report goes to the state folder all the same.
-  void keep_report(uint32_t end) const;
+  // Without --report the report goes to the state folder all the same, to
+  // the file the checkpoints chose if they did.
+  void keep_report(uint32_t end);
+  bool write_kept_report(const std::string& report, std::string* error);
   static void on_checkpoint_timer(void* view);
   // Writes the report as it stands when the pace says so; a failure is said
   // once on standard error and the session goes on.
@@ -99,7 +101,6 @@ class SessionView {
 
   KbdWindow* window_;
   Options options_;
-  std::string layout_name_;
   std::vector<KeyButton*> keys_;  // in the order of the key table
   Session session_;
   Fl_Box* off_picture_;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -36,7 +36,9 @@ TEST(StateFolder, FromTheEnvironmentOnEachSystem) {
        "C:\\Users\\u\\AppData\\Local\\Tastomat"},
       {{{"XDG_STATE_HOME", "/s"}}, true, ""},
   };
-  for (const Case& c : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i));
     environment = c.env;
     EXPECT_EQ(state_folder(c.windows, lookup), c.folder);
   }
