@@ -19,12 +19,13 @@ namespace pixops::detail {
 
 namespace {
 
+// A 16-byte store through the caches, or around them.
 template <Stores stores>
-void store(Byte* at, __m128i value) {
+void store_as(Byte* at, __m128i value) {
   if constexpr (stores == Stores::streaming) {
     _mm_stream_si128(reinterpret_cast<__m128i*>(at), value);
   } else {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+    store(at, value);
   }
 }
 
@@ -44,7 +45,7 @@ struct Bgr {
   template <Stores stores>
   void swap(const Byte* source, Byte* out) const {
     const __m128i v[3] = {load(source), load(source + 16), load(source + 32)};
-    for (int o = 0; o < 3; ++o) store<stores>(out + 16 * o, shuffle.output(v, o));
+    for (int o = 0; o < 3; ++o) store_as<stores>(out + 16 * o, shuffle.output(v, o));
   }
 };
 
@@ -58,7 +59,7 @@ struct Bgra {
 
   template <Stores stores>
   void swap(const Byte* source, Byte* out) const {
-    store<stores>(out, _mm_shuffle_epi8(load(source), order));
+    store_as<stores>(out, _mm_shuffle_epi8(load(source), order));
   }
 };
 

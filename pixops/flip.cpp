@@ -76,7 +76,6 @@ void reverse_pixels_scalar(const unsigned char* src, unsigned char* dst, size_t 
   });
 }
 
-
 void turn_scalar(const unsigned char* src, int width, int height, int depth, unsigned char* out,
                  bool clockwise, int x0, int x1, int r0, int r1) {
   with_depth(depth, [&](auto fixed) {

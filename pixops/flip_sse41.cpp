@@ -23,8 +23,6 @@ namespace {
 constexpr ThreeVectorMasks kRgbMasks =
     three_vector_masks([](int out) { return (15 - out / 3) * 3 + out % 3; });
 
-void store(Byte* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
 // Reverses whole vectors of `per_vector` pixels with one shuffle each. The
 // loops here run from the last result vector down, so the source is read
 // forwards, which the hardware prefetcher follows better within short rows.

@@ -93,33 +93,34 @@ class WorkingRect {
     stride_ = buffer_width * depth;
     first_ = const_cast<unsigned char*>(buffer) + top * stride_ + left * depth;
     depth_ = depth;
-    working_depth_ = depth >= 3 ? depth : depth + 2;
     width_ = width;
     height_ = height;
     if (depth >= 3 && !snapshot) return true;
-    copy_ = detail::alloc_pixels(width, height, working_depth_);
+    const unsigned working_depth = this->depth();
+    copy_ = detail::alloc_pixels(width, height, working_depth);
     if (!copy_) return false;
-    detail::for_each_item(height, width * (depth + working_depth_), [this](size_t r) {
-      unsigned char* out = copy_.get() + r * width_ * working_depth_;
+    detail::for_each_item(height, width * (depth + working_depth), [this, working_depth](size_t r) {
+      unsigned char* out = copy_.get() + r * width_ * working_depth;
       if (depth_ >= 3)
         std::memcpy(out, first_ + r * stride_, width_ * depth_);
       else
-        expand_run(first_ + r * stride_, depth_, out, working_depth_, width_);
+        expand_run(first_ + r * stride_, depth_, out, working_depth, width_);
     });
     return true;
   }
 
   void fold_back() const {
     if (!copy_ || depth_ >= 3) return;
-    detail::for_each_item(height_, width_ * (depth_ + working_depth_), [this](size_t r) {
-      fold_run(copy_.get() + r * width_ * working_depth_, first_ + r * stride_, depth_, width_);
+    detail::for_each_item(height_, width_ * (depth_ + depth()), [this](size_t r) {
+      fold_run(copy_.get() + r * width_ * depth(), first_ + r * stride_, depth_, width_);
     });
   }
 
   unsigned char* row(size_t r) const {
-    return copy_ ? copy_.get() + r * width_ * working_depth_ : first_ + r * stride_;
+    return copy_ ? copy_.get() + r * width_ * depth() : first_ + r * stride_;
   }
-  unsigned depth() const { return working_depth_; }
+  // The depth the blend sees: grey (1, 2) expands to colour (3, 4).
+  unsigned depth() const { return depth_ >= 3 ? depth_ : depth_ + 2; }
 
  private:
   unsigned char* first_ = nullptr;
@@ -128,7 +129,6 @@ class WorkingRect {
   size_t width_ = 0;
   size_t height_ = 0;
   unsigned depth_ = 0;
-  unsigned working_depth_ = 0;
 };
 
 // An image the blends can read: well formed (packed rows, its own pixel

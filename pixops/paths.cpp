@@ -57,8 +57,6 @@ bool path_supported(Path path) {
   return true;
 }
 
-Path runnable_path(Path path) { return path_supported(path) ? path : Path::scalar; }
-
 Path active_path() {
   static const Path path = env_forces_scalar() ? Path::scalar : widest_supported();
   return path;

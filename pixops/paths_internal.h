@@ -54,9 +54,6 @@ bool path_supported(Path path);
 // when PIXOPS_SCALAR=1 was set at the first call.
 Path active_path();
 
-// `path` where this CPU can run it, else the scalar path.
-Path runnable_path(Path path);
-
 // A family's slots in Path order; entries for paths without a file are null.
 template <typename Kernels>
 using PathTable = const Kernels* const[path_count];

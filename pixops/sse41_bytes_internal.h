@@ -1,7 +1,7 @@
-// Byte moving shared by the SSE4.1 files: an unaligned 16-byte load and the
-// shuffles that put sixteen 3-byte pixels (48 bytes, three vectors) into a
-// new byte order. In an unnamed namespace, as paths_internal.h asks
-// of code the vector files share.
+// Byte moving shared by the SSE4.1 files: an unaligned 16-byte load and
+// store, and the shuffles that put sixteen 3-byte pixels (48 bytes, three
+// vectors) into a new byte order. In an unnamed namespace, as
+// paths_internal.h asks of code the vector files share.
 #ifndef PIXOPS_SSE41_BYTES_INTERNAL_H
 #define PIXOPS_SSE41_BYTES_INTERNAL_H
 
@@ -14,6 +14,10 @@ using Byte = unsigned char;
 
 inline __m128i load(const Byte* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+inline void store(Byte* at, __m128i value) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
 }
 
 // Output vector o takes from input vector v the bytes masks[o][v] names

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using Bytes = std::vector<unsigned char>;
@@ -62,15 +63,14 @@ TEST(BmpPaths, RowSwapsMatchScalar) {
       for (pixops::detail::Path path : test_images::runnable_vector_paths()) {
         for (Stores stores : {Stores::cached, Stores::streaming}) {
           for (size_t offset = 0; offset < 16; ++offset) {
+            SCOPED_TRACE(std::string(swap.name) + ", " + std::to_string(count) +
+                         " pixels at offset " + std::to_string(offset) + ", " +
+                         pixops::detail::path_name(path) + ", " +
+                         (stores == Stores::cached ? "cached" : "streaming"));
             Output vector(offset, source.size());
             swap.on_path(path, stores, source.data(), vector.pixels(), count);
-            const char* const stores_name = stores == Stores::cached ? "cached" : "streaming";
-            EXPECT_EQ(vector.written(), expected)
-                << swap.name << ", " << count << " pixels at offset " << offset << ", "
-                << pixops::detail::path_name(path) << ", " << stores_name;
-            EXPECT_TRUE(vector.untouched_around())
-                << swap.name << ", " << count << " pixels at offset " << offset << ", "
-                << pixops::detail::path_name(path) << ", " << stores_name;
+            EXPECT_EQ(vector.written(), expected);
+            EXPECT_TRUE(vector.untouched_around());
           }
         }
       }
