@@ -5,6 +5,7 @@
 #include "kbd_window.h"
 #include "platform/files.h"
 #include "session_look.h"
+#include "session_view.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>
@@ -54,19 +55,18 @@ double relative_luminance(unsigned rgb) {
          0.0722 * channel(rgb & 0xff);
 }
 
+// The local date and time, to the minute.
+std::string local_time_now() {
+  char when[32] = "";
+  const std::time_t now = std::time(nullptr);
+  if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", local);
+  return when;
+}
+
 // Black or white, whichever stands out more on `face`.
 Fl_Color ink_on(unsigned face_rgb) {
   const double l = relative_luminance(face_rgb);
   return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? kInk : kPaper;
-}
-
-std::string title_text(const Session& session, const std::string& layout) {
-  char when[32] = "";
-  const std::time_t now = std::time(nullptr);
-  if (const std::tm* local = std::localtime(&now)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", local);
-  return std::string("Tastomat session \u00b7 ") + when + " \u00b7 layout " + layout + " \u00b7 tested " +
-         std::to_string(session.tested_count()) + "/" + std::to_string(session.picture().size()) +
-         " \u00b7 chatter " + std::to_string(session.chatter().size());
 }
 
 void draw_key(const KeyButton& key, int x, int y, unsigned presses, unsigned most, KeyMark mark) {
@@ -91,7 +91,8 @@ void draw_picture(const Session& session, const std::vector<KeyButton*>& keys, c
   fl_rectf(0, 0, width, height);
   fl_color(kInk);
   fl_font(FL_HELVETICA_BOLD, 14);
-  fl_draw(title_text(session, layout).c_str(), kMargin, 0, width - 2 * kMargin, kTitleHeight, FL_ALIGN_LEFT);
+  fl_draw(report_title(session, layout, local_time_now()).c_str(), kMargin, 0, width - 2 * kMargin, kTitleHeight,
+          FL_ALIGN_LEFT);
   unsigned most = 0;
   for (const auto& entry : session.presses()) most = std::max(most, entry.second);
   for (size_t i = 0; i < keys.size() && i < session.picture().size(); ++i) {
@@ -130,6 +131,10 @@ bool write_png(const std::string& path, Fl_RGB_Image* image) {
 #endif
 
 }  // namespace
+
+std::string report_title(const Session& session, const std::string& layout, const std::string& when) {
+  return "Tastomat session \u00b7 " + when + " \u00b7 layout " + layout + " \u00b7 " + tested_readout_text(session);
+}
 
 unsigned press_shade(unsigned presses, unsigned most) {
   if (presses == 0 || most == 0) return 0xffffff;

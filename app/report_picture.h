@@ -27,6 +27,10 @@ bool write_report_picture(const std::string& path, const Session& session,
                           const std::vector<KeyButton*>& keys, const std::string& layout,
                           std::string* error);
 
+// The title line: "Tastomat session · WHEN · layout LAYOUT · " and the
+// session's read-out of keys tested and chatter.
+std::string report_title(const Session& session, const std::string& layout, const std::string& when);
+
 // The shade of a key pressed `presses` times when the most pressed key was
 // pressed `most` times: white for none, darker with more.
 unsigned press_shade(unsigned presses, unsigned most);
