@@ -38,12 +38,30 @@ double double_of(uint64_t b) {
   return x;
 }
 
+constexpr uint64_t kFractionMask = (uint64_t(1) << 52) - 1;
+
+int biased_exponent(double x) { return int(bits_of(x) >> 52 & 0x7FF); }
+
 // 2^e for -1022 <= e <= 1023.
 double power_of_two(int e) { return double_of(uint64_t(e + 1023) << 52); }
 
+double infinity() { return double_of(uint64_t(0x7FF) << 52); }
+
 double magnitude(double x) { return double_of(bits_of(x) & ~(uint64_t(1) << 63)); }
 
-bool is_nan_or_infinite(double x) { return (bits_of(x) >> 52 & 0x7FF) == 0x7FF; }
+bool is_nan_or_infinite(double x) { return biased_exponent(x) == 0x7FF; }
+
+// |x| = m 2^e with the integer m < 2^53, for finite x.
+struct Significand {
+  uint64_t m;
+  int e;
+};
+
+Significand significand_of(double x) {
+  const int biased = biased_exponent(x);
+  const uint64_t implicit_bit = biased != 0 ? uint64_t(1) << 52 : 0;
+  return {(bits_of(x) & kFractionMask) | implicit_bit, (biased != 0 ? biased : 1) - 1075};
+}
 
 // ---- double-double arithmetic (Dekker, Knuth; exact without FMA) -------------
 
@@ -63,17 +81,18 @@ DD fast_two_sum(double a, double b) {
   return {s, b - (s - a)};
 }
 
-DD split(double a) {
+constexpr DD split(double a) {
   const double c = 134217729.0 * a;  // 2^27 + 1
   const double hi = c - (c - a);
   return {hi, a - hi};
 }
 
-DD two_prod(double a, double b) {
-  const double p = a * b;
-  const DD x = split(a), y = split(b);
+// The product p of two doubles with its rounding error, from their splits x and y.
+DD product_of_splits(double p, DD x, DD y) {
   return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
+
+DD two_prod(double a, double b) { return product_of_splits(a * b, split(a), split(b)); }
 
 // The double nearest hi + lo when the error of hi + lo is below err: true
 // with the result when both ends of the error interval round alike. err
@@ -235,23 +254,27 @@ Fixed divide_small(const Fixed& a, uint32_t d) {
   return r;
 }
 
+// The little-endian number `words` times 2^(shift - kFractionBits), positive;
+// bits beyond either end of the fixed point are lost.
+Fixed fixed_from_bits(const uint32_t* words, int word_count, int shift) {
+  Fixed r = fixed_zero();
+  for (int i = 0; i < kLimbs; ++i) r.limb[i] = uint32_t(bits_at(words, word_count, 32 * i - shift, 32));
+  return r;
+}
+
 // a * 2^shift, bits shifted out at either end are lost.
 Fixed scaled(const Fixed& a, int shift) {
-  Fixed r = a;
-  for (int i = 0; i < kLimbs; ++i) r.limb[i] = uint32_t(bits_at(a.limb, kLimbs, 32 * i - shift, 32));
+  Fixed r = fixed_from_bits(a.limb, kLimbs, shift);
+  r.negative = a.negative;
   return r;
 }
 
 // x truncated to the fixed point; |x| < 2^32.
 Fixed fixed_from_double(double x) {
-  const uint64_t b = bits_of(x);
-  const int biased = int(b >> 52 & 0x7FF);
-  const uint64_t mantissa = (b & ((uint64_t(1) << 52) - 1)) | (biased != 0 ? uint64_t(1) << 52 : 0);
-  const int shift = (biased != 0 ? biased : 1) - 1075 + kFractionBits;  // bit position of mantissa bit 0
-  Fixed r = fixed_zero();
-  const uint32_t words[2] = {uint32_t(mantissa), uint32_t(mantissa >> 32)};
-  for (int i = 0; i < kLimbs; ++i) r.limb[i] = uint32_t(bits_at(words, 2, 32 * i - shift, 32));
-  r.negative = (b >> 63) != 0;
+  const Significand s = significand_of(x);
+  const uint32_t words[2] = {uint32_t(s.m), uint32_t(s.m >> 32)};
+  Fixed r = fixed_from_bits(words, 2, s.e + kFractionBits);
+  r.negative = (bits_of(x) >> 63) != 0;
   return r;
 }
 
@@ -278,7 +301,7 @@ double round_to_double(const Fixed& a, int scale) {
   const double sign = a.negative ? -1.0 : 1.0;
   if (top < 0) return sign * 0.0;
   const int exponent = top - kFractionBits + scale;  // a * 2^scale lies in [2^exponent, 2^(exponent+1))
-  if (exponent > 1023) return sign * double_of(uint64_t(0x7FF) << 52);
+  if (exponent > 1023) return sign * infinity();
   const int keep = exponent >= -1022 ? 53 : 53 - (-1022 - exponent);
   if (keep < 0) return sign * 0.0;
   const int low = top - keep + 1;  // lowest bit kept
@@ -292,9 +315,9 @@ double round_to_double(const Fixed& a, int scale) {
   int e = exponent;
   if (mantissa >> 53 != 0) {
     mantissa >>= 1;
-    if (++e > 1023) return sign * double_of(uint64_t(0x7FF) << 52);
+    if (++e > 1023) return sign * infinity();
   }
-  return sign * double_of(uint64_t(e + 1023) << 52 | (mantissa & ((uint64_t(1) << 52) - 1)));
+  return sign * double_of(uint64_t(e + 1023) << 52 | (mantissa & kFractionMask));
 }
 
 // ---- constants -----------------------------------------------------------------
@@ -598,13 +621,12 @@ struct TurnProduct {
 };
 
 TurnProduct times_two_over_pi(double x, int extra, int window_words) {
-  const uint64_t b = bits_of(x);
-  const int biased = int(b >> 52 & 0x7FF);
-  uint64_t m = (b & ((uint64_t(1) << 52) - 1)) | (biased != 0 ? uint64_t(1) << 52 : 0);
+  const Significand s = significand_of(x);
+  uint64_t m = s.m;
   // |x| * 2^(extra+1)/pi = m * sum of bit_i 2^(e - i) over the bits of 2/pi;
   // bits before `first` add whole turns. Trailing zeros of m go into e (a
   // float's m then fits one word).
-  int e = (biased != 0 ? biased : 1) - 1075 + extra;
+  int e = s.e + extra;
   while (m != 0 && (m & 0xFF) == 0) {
     m >>= 8;
     e += 8;
@@ -648,9 +670,8 @@ Reduced reduce_by_pi(double x, int extra) {
   const TurnProduct t = times_two_over_pi(x, extra, kWindowWords);
   Reduced r;
   r.k = turn_count(t);
-  r.f = fixed_zero();
-  for (int i = 0; i < kLimbs - 1; ++i)
-    r.f.limb[i] = uint32_t(bits_at(t.words, kProductWords, t.point - kFractionBits + 32 * i, 32));
+  r.f = fixed_from_bits(t.words, kProductWords, kFractionBits - t.point);
+  r.f.limb[kLimbs - 1] = 0;  // the turns, counted in k
   if (r.f.limb[kLimbs - 2] >> 31 != 0) {  // f >= 1/2: take f - 1 and the next k
     r.f = subtract_magnitudes(fixed_integer(1), r.f);
     r.f.negative = true;
@@ -716,6 +737,13 @@ double exact_sin_or_cos(double x, bool cosine) {
   return round_to_double(v, 0);
 }
 
+// n ln 2 for |n| < 2^31.
+Fixed ln2_times(int n) {
+  Fixed r = multiply_small(fixed_from_words(kLn2Words), uint32_t(n < 0 ? -n : n));
+  r.negative = n < 0;
+  return r;
+}
+
 // e^z = m 2^n with m near 1, for |z| < 2^31 ln 2.
 struct Power {
   Fixed m;
@@ -723,12 +751,9 @@ struct Power {
 };
 
 Power exp_fixed(const Fixed& z) {
-  const Fixed ln2 = fixed_from_words(kLn2Words);
   const double n = to_dd(z).hi * (1.0 / 0.6931471805599453);
   const int k = int(n < 0 ? n - 0.5 : n + 0.5);
-  Fixed nl2 = multiply_small(ln2, uint32_t(k < 0 ? -k : k));
-  nl2.negative = k < 0;
-  const Fixed u = subtract(z, nl2);  // |u| <= ln 2 / 2 or a little more
+  const Fixed u = subtract(z, ln2_times(k));  // |u| <= ln 2 / 2 or a little more
   Fixed term = fixed_integer(1);
   Fixed sum = term;
   for (uint32_t i = 1; !is_zero(term); ++i) {
@@ -768,9 +793,8 @@ Split split_exponent(double x) {
     x *= 0x1p54;
     adjust = 54;
   }
-  const uint64_t b = bits_of(x);
-  return {double_of((b & ((uint64_t(1) << 52) - 1)) | uint64_t(1023) << 52),
-          int(b >> 52 & 0x7FF) - 1023 - adjust};
+  return {double_of((bits_of(x) & kFractionMask) | uint64_t(1023) << 52),
+          biased_exponent(x) - 1023 - adjust};
 }
 
 DD log_dd(Split s, double* err);
@@ -779,12 +803,9 @@ DD log_dd(Split s, double* err);
 double exact_pow_positive(double x, double y) {
   const Split s = split_exponent(x);
   double unused;
-  Fixed log_x = log_of_mantissa(s.m, log_dd({s.m, 0}, &unused));
-  Fixed e_ln2 = multiply_small(fixed_from_words(kLn2Words), uint32_t(s.e < 0 ? -s.e : s.e));
-  e_ln2.negative = s.e < 0;
-  log_x = add(log_x, e_ln2);
+  const Fixed log_x = add(log_of_mantissa(s.m, log_dd({s.m, 0}, &unused)), ln2_times(s.e));
   // y log x with y brought below 2^30 and log x scaled up to match.
-  const int shift = magnitude(y) >= 0x1p30 ? int(bits_of(y) >> 52 & 0x7FF) - 1023 - 29 : 0;
+  const int shift = magnitude(y) >= 0x1p30 ? biased_exponent(y) - 1023 - 29 : 0;
   const Fixed fy = fixed_from_double(y * power_of_two(-shift));
   return exact_exp_of_fixed(multiply(fy, scaled(log_x, shift)));
 }
@@ -797,11 +818,7 @@ struct TableEntry {
   DD hi_split;
 };
 
-constexpr TableEntry table_entry(DD v) {
-  const double c = 134217729.0 * v.hi;
-  const double hi = c - (c - v.hi);
-  return {v, {hi, v.hi - hi}};
-}
+constexpr TableEntry table_entry(DD v) { return {v, split(v.hi)}; }
 
 template <size_t... I>
 constexpr std::array<TableEntry, sizeof...(I)> split_table(std::index_sequence<I...>) {
@@ -812,10 +829,7 @@ constexpr std::array<TableEntry, 257> kSinEntries = split_table(std::make_index_
 
 // b * r exactly as a double-double, b's high part split beforehand.
 DD times_entry(const TableEntry& b, double r) {
-  const double p = b.value.hi * r;
-  const DD y = split(r);
-  return {p, ((b.hi_split.hi * y.hi - p) + b.hi_split.hi * y.lo + b.hi_split.lo * y.hi) +
-                 b.hi_split.lo * y.lo};
+  return product_of_splits(b.value.hi * r, b.hi_split, split(r));
 }
 
 // sin(k pi/512 + r), negated once more for `negate`, for
@@ -924,7 +938,7 @@ bool fast_exp(DD z, double z_err, double* result) {
 }
 
 DD log_dd(Split s, double* err) {
-  const uint64_t fraction = bits_of(s.m) & ((uint64_t(1) << 52) - 1);
+  const uint64_t fraction = bits_of(s.m) & kFractionMask;
   const int j = int(fraction >> 45);
   const double c = 1.0 + j / 128.0;
   const double d = s.m - c;  // exact
@@ -957,8 +971,6 @@ bool is_integer(double y) {
 bool is_odd_integer(double y) {
   return magnitude(y) < 0x1p53 && is_integer(y) && (static_cast<int64_t>(y) & 1) != 0;
 }
-
-double infinity() { return double_of(uint64_t(0x7FF) << 52); }
 
 // x^y for finite x > 0, x != 1, finite y != 0.
 double pow_positive(double x, double y) {
@@ -1005,7 +1017,7 @@ double portable_exp(double x) {
   if (x < -746) return 0.0;
   double result;
   if (x >= -707 && x <= 709 && fast_exp({x, 0.0}, 0.0, &result)) return result;
-  return exact_exp_of_fixed(fixed_from_double(x));
+  return exact_exp(x);
 }
 
 double portable_pow(double x, double y) {

@@ -17,14 +17,18 @@ inline void use_double_range() {
   mpfr_set_emax(1024);
 }
 
+// The double of v, a 53-bit result that f rounded with the given ternary value.
+inline double subnormalized(mpfr_ptr v, int ternary) {
+  mpfr_subnormalize(v, ternary, MPFR_RNDN);
+  return mpfr_get_d(v, MPFR_RNDN);
+}
+
 // f(x) rounded to a double.
 inline double of(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), double x) {
   mpfr_t v;
   mpfr_init2(v, 53);
   mpfr_set_d(v, x, MPFR_RNDN);
-  const int ternary = f(v, v, MPFR_RNDN);
-  mpfr_subnormalize(v, ternary, MPFR_RNDN);
-  const double r = mpfr_get_d(v, MPFR_RNDN);
+  const double r = subnormalized(v, f(v, v, MPFR_RNDN));
   mpfr_clear(v);
   return r;
 }
@@ -39,9 +43,7 @@ inline double pow(double x, double y) {
   mpfr_init2(b, 53);
   mpfr_set_d(a, x, MPFR_RNDN);
   mpfr_set_d(b, y, MPFR_RNDN);
-  const int ternary = mpfr_pow(a, a, b, MPFR_RNDN);
-  mpfr_subnormalize(a, ternary, MPFR_RNDN);
-  const double r = mpfr_get_d(a, MPFR_RNDN);
+  const double r = subnormalized(a, mpfr_pow(a, a, b, MPFR_RNDN));
   mpfr_clear(a);
   mpfr_clear(b);
   return r;
