@@ -106,9 +106,12 @@ TEST(Win32KeyMessages, DecodeIntoPhysicalKeys) {
     EXPECT_TRUE(back.evdev == evdev && back.native == native)
         << "evdev " << evdev << " has the scan code 0x" << std::hex << native << " back";
   }
-  EXPECT_TRUE(platform::scan_code_of(86) == 0x56 && platform::scan_code_of(96) == 0xE01C &&
-              platform::scan_code_of(0) == 0 && platform::scan_code_of(119) == 0)
-      << "scan codes of the ISO key, the keypad Enter, no key and Pause";
+  const struct {
+    const char* what;
+    int evdev;
+    unsigned native;
+  } scan_codes[] = {{"the ISO key", 86, 0x56}, {"the keypad Enter", 96, 0xE01C}, {"no key", 0, 0}, {"Pause", 119, 0}};
+  for (const auto& c : scan_codes) EXPECT_EQ(platform::scan_code_of(c.evdev), c.native) << "scan code of " << c.what;
   KeyEvent event{};
   ASSERT_TRUE(platform::decode_key_message(key_message(WM_KEYDOWN, 'A', 0x1E, 0, 0xFFFFFFF0u), &event));
   EXPECT_EQ(event.time, 0xFFFFFFF0u) << "the message time is kept in full";

@@ -136,11 +136,11 @@ TEST(Win32Resources, WindowIconsAreTheProgramIcon) {
   HWND window = CreateWindowExW(0, window_class.lpszClassName, L"tests", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                                 nullptr, window_class.hInstance, nullptr);
   ASSERT_NE(window, nullptr) << "a window is created";
-  EXPECT_TRUE(SendMessageW(window, WM_GETICON, ICON_BIG, 0) == 0) << "it has no big icon of its own";
+  EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), 0) << "it has no big icon of its own";
   platform::send_window_icons(window);
-  EXPECT_TRUE(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)) == big)
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)), big)
       << "WM_GETICON gives the big icon";
-  EXPECT_TRUE(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0)) == small)
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0)), small)
       << "WM_GETICON gives the small icon";
   DestroyWindow(window);
 }
@@ -203,7 +203,7 @@ TEST(Win32Resources, VersionBlockIsTheProjectVersion) {
   EXPECT_TRUE(fixed_ok) << "it has the fixed part";
   if (fixed_ok) {
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-    EXPECT_TRUE(fixed->dwSignature == 0xFEEF04BD) << "the fixed part's signature";
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu) << "the fixed part's signature";
     const DWORD high = MAKELONG(TASTOMAT_VERSION_MINOR, TASTOMAT_VERSION_MAJOR);
     const DWORD low = MAKELONG(TASTOMAT_VERSION_TWEAK, TASTOMAT_VERSION_PATCH);
     EXPECT_TRUE(fixed->dwFileVersionMS == high && fixed->dwFileVersionLS == low)
@@ -234,7 +234,7 @@ TEST(Win32Resources, VersionBlockIsTheProjectVersion) {
                                               L"ProductName",    L"ProductVersion"};
   EXPECT_EQ(keys, expected) << "the string table holds exactly the eight keys, in order";
   for (const VersionNode& entry : table->children)
-    EXPECT_TRUE(entry.value_length > 1) << "a text for " + std::string(entry.key.begin(), entry.key.end());
+    EXPECT_GT(entry.value_length, 1) << "a text for " + std::string(entry.key.begin(), entry.key.end());
 }
 
 TEST(Win32Resources, ManifestAsksForCommonControls6Alone) {
@@ -247,7 +247,7 @@ TEST(Win32Resources, ManifestAsksForCommonControls6Alone) {
               has("publicKeyToken=\"6595b64144ccf1df\"") && has("processorArchitecture=\"*\"") &&
               has("language=\"*\"") && has("type=\"win32\""))
       << "it depends on common controls 6.0.0.0";
-  EXPECT_TRUE(text.find("<dependentAssembly>") == text.rfind("<dependentAssembly>")) << "and on nothing else";
+  EXPECT_EQ(text.find("<dependentAssembly>"), text.rfind("<dependentAssembly>")) << "and on nothing else";
   EXPECT_TRUE(!has("requestedExecutionLevel") && !has("dpiAware") && !has("trustInfo"))
       << "no execution level, no DPI awareness";
 }
@@ -255,7 +255,7 @@ TEST(Win32Resources, ManifestAsksForCommonControls6Alone) {
 TEST(Win32Tick, IsTheSystemMillisecondCountAndAdvances) {
   const uint32_t first = platform::tick_ms();
   const DWORD system = GetTickCount();
-  EXPECT_TRUE(system - first < 1000) << "the tick is the system's millisecond count";
+  EXPECT_LT(system - first, 1000u) << "the tick is the system's millisecond count";
   uint32_t now = first;
   for (int i = 0; i < 200 && now == first; ++i) {
     Sleep(10);

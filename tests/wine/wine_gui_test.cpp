@@ -41,14 +41,28 @@ std::string program_under_test() {
   return chosen != nullptr && *chosen != 0 ? chosen : TASTOMAT_EXE;
 }
 
+// What wine is given: the program under test and its options.
+std::vector<std::string> wine_args(const std::vector<std::string>& options) {
+  std::vector<std::string> args = {program_under_test()};
+  args.insert(args.end(), options.begin(), options.end());
+  return args;
+}
+
+// Sends the close request and waits for the program to end with 0.
+::testing::AssertionResult closes_with_zero(xtest::XApp* app) {
+  if (!app->request_close()) return ::testing::AssertionFailure() << "no close request";
+  int status = -1;
+  if (!app->wait_exit(30000, &status)) return ::testing::AssertionFailure() << "still running";
+  if (status != 0) return ::testing::AssertionFailure() << "exit code " << status;
+  return ::testing::AssertionSuccess();
+}
+
 class WineTester : public tester_screen::TesterTest {
  protected:
   void SetUp() override { start({}); }
 
   void start(const std::vector<std::string>& options) {
-    std::vector<std::string> args = {program_under_test()};
-    args.insert(args.end(), options.begin(), options.end());
-    ASSERT_TRUE(start_and_settle("wine", args, "tastomat.exe", kStartTimeoutMs));
+    ASSERT_TRUE(start_and_settle("wine", wine_args(options), "tastomat.exe", kStartTimeoutMs));
   }
 
   // Switches Num Lock on with its key and waits for the "num" indicator.
@@ -227,33 +241,38 @@ TEST_F(WineGrab, KeysLightAndModifiersShowWhileTheKeyboardIsTaken) {
   EXPECT_TRUE(wait_indicator(indicator_index("shift "), false));
   ASSERT_TRUE(settle());
   EXPECT_TRUE(lit_keys().empty());
-  ASSERT_TRUE(app_.request_close());
-  int exit_code = -1;
-  ASSERT_TRUE(app_.wait_exit(30000, &exit_code));
-  EXPECT_EQ(exit_code, 0);
+  EXPECT_TRUE(closes_with_zero(&app_));
 }
 
 TEST_F(WineTester, EscapeKeepsTheWindowOpenAndTheCloseRequestEndsWithZero) {
   app_.tap(app_.keycode(XK_Escape));
   ASSERT_TRUE(settle());
   EXPECT_TRUE(app_.alive());
-  ASSERT_TRUE(app_.request_close());
-  int exit_code = -1;
-  ASSERT_TRUE(app_.wait_exit(30000, &exit_code));
-  EXPECT_EQ(exit_code, 0);
+  EXPECT_TRUE(closes_with_zero(&app_));
+}
+
+// Where the key with this evdev code is in the window of the iso105 picture;
+// false when the picture has no such key.
+bool iso105_key(int evdev, PixelRect* where) {
+  Layout iso;
+  if (!preset_layout("iso105", &iso)) return false;
+  for (const LayoutKey& k : iso.keys)
+    if (k.evdev == evdev) {
+      const PixelRect r = to_pixels(k.rect);
+      *where = {r.x + kKeyboardX, r.y + kKeyboardY, r.w, r.h};
+      return true;
+    }
+  return false;
 }
 
 // The picture of another layout, where the key beside left Shift (scan code
 // 0x56 from wine for X keycode 94) has a button of its own.
 TEST(WineLayouts, TheIsoKeyLightsOnTheIsoPicture) {
-  Layout iso;
-  ASSERT_TRUE(preset_layout("iso105", &iso));
   PixelRect key{};
-  for (const LayoutKey& k : iso.keys)
-    if (k.evdev == 86) key = to_pixels(k.rect);
-  const int x = key.x + kKeyboardX + 3, y = key.y + kKeyboardY + 3;
+  ASSERT_TRUE(iso105_key(86, &key));
+  const int x = key.x + 3, y = key.y + 3;
   xtest::XApp app;
-  ASSERT_TRUE(app.start("wine", {program_under_test(), "--layout", "iso105"}, "tastomat.exe", kStartTimeoutMs))
+  ASSERT_TRUE(app.start("wine", wine_args({"--layout", "iso105"}), "tastomat.exe", kStartTimeoutMs))
       << app.error();
   ASSERT_TRUE(app.focus());
   ASSERT_TRUE(app.wait_pixel(x, y, 0x696969));
@@ -261,10 +280,7 @@ TEST(WineLayouts, TheIsoKeyLightsOnTheIsoPicture) {
   EXPECT_TRUE(app.wait_pixel(x, y, 0x9a9a9a));
   app.key(94, false);
   EXPECT_TRUE(app.wait_pixel(x, y, 0x696969));
-  ASSERT_TRUE(app.request_close());
-  int status = -1;
-  EXPECT_TRUE(app.wait_exit(30000, &status));
-  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(closes_with_zero(&app));
 }
 
 // What the keyboard layout does to the program under wine: --layout auto
@@ -273,18 +289,8 @@ TEST(WineLayouts, TheIsoKeyLightsOnTheIsoPicture) {
 class WineKeymap : public server_keymap::KeymapTest {
  protected:
   static ::testing::AssertionResult start(xtest::XApp* app, const std::vector<std::string>& options) {
-    std::vector<std::string> args = {program_under_test()};
-    args.insert(args.end(), options.begin(), options.end());
-    if (!app->start("wine", args, "tastomat.exe", kStartTimeoutMs))
+    if (!app->start("wine", wine_args(options), "tastomat.exe", kStartTimeoutMs))
       return ::testing::AssertionFailure() << app->error();
-    return ::testing::AssertionSuccess();
-  }
-
-  static ::testing::AssertionResult close(xtest::XApp* app) {
-    if (!app->request_close()) return ::testing::AssertionFailure() << "no close request";
-    int status = -1;
-    if (!app->wait_exit(30000, &status)) return ::testing::AssertionFailure() << "still running";
-    if (status != 0) return ::testing::AssertionFailure() << "exit code " << status;
     return ::testing::AssertionSuccess();
   }
 };
@@ -296,19 +302,15 @@ TEST_F(WineKeymap, AutoPicksTheFullSizeUsPictureForTheUsLayout) {
   const std::string report = dir.path("report.json");
   xtest::XApp app;
   ASSERT_TRUE(start(&app, {"--layout", "auto", "--report", "Z:" + report}));
-  ASSERT_TRUE(close(&app));
+  ASSERT_TRUE(closes_with_zero(&app));
   EXPECT_EQ(program_run::python_json(report, "print(doc['layout'], doc['keys'])", false), "ansi104 104\n");
 }
 
 // The pixels inside a key of the iso105 picture, clear of its outline.
 xtest::Snapshot key_face(const xtest::XApp& app, int evdev) {
-  Layout iso;
   PixelRect key{};
-  if (preset_layout("iso105", &iso))
-    for (const LayoutKey& k : iso.keys)
-      if (k.evdev == evdev) key = to_pixels(k.rect);
-  if (key.w <= 4 || key.h <= 4) return xtest::Snapshot();
-  return app.grab(key.x + kKeyboardX + 2, key.y + kKeyboardY + 2, key.w - 4, key.h - 4);
+  if (!iso105_key(evdev, &key) || key.w <= 4 || key.h <= 4) return xtest::Snapshot();
+  return app.grab(key.x + 2, key.y + 2, key.w - 4, key.h - 4);
 }
 
 // Whether a grey key's face is drawn with its legend on it (a label is drawn
@@ -329,7 +331,7 @@ TEST_F(WineKeymap, LiveLegendsShowWhatTheKeysType) {
   ASSERT_TRUE(xtest::wait_until(
       [&] { return shows_legend(key_face(own, kKeyY)) && shows_legend(key_face(own, kKeyZ)); }, 30000));
   const xtest::Snapshot own_y = key_face(own, kKeyY), own_z = key_face(own, kKeyZ);
-  ASSERT_TRUE(close(&own));
+  ASSERT_TRUE(closes_with_zero(&own));
   ASSERT_TRUE(own_y.pixels != own_z.pixels) << "Y and Z look the same";
 
   set_keymap("pc105", "de");
@@ -338,7 +340,7 @@ TEST_F(WineKeymap, LiveLegendsShowWhatTheKeysType) {
   EXPECT_TRUE(xtest::wait_until([&] { return key_face(live, kKeyZ).pixels == own_y.pixels; }, 30000))
       << "KEY_Z does not show Y";
   EXPECT_TRUE(key_face(live, kKeyY).pixels == own_z.pixels) << "KEY_Y does not show Z";
-  ASSERT_TRUE(close(&live));
+  ASSERT_TRUE(closes_with_zero(&live));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // is seen by a hook on the messages this thread's windows are sent.
 #include "platform/platform.h"
 #include "platform/win32/key_messages.h"
+#include "platform/win32/keyboard_layout.h"
 
 #include <FL/fl_utf8.h>
 #include <windows.h>
@@ -16,7 +17,6 @@ namespace platform {
 namespace {
 
 constexpr UINT kKeepKeyboardState = 4;  // ToUnicodeEx: leave the dead-key state alone
-constexpr unsigned kExtendedNative = 0xE000;
 
 struct Follower {
   HHOOK hook = nullptr;
@@ -24,11 +24,6 @@ struct Follower {
   void* data = nullptr;
 };
 Follower follower;
-
-HKL foreground_layout() {
-  const HWND foreground = GetForegroundWindow();
-  return GetKeyboardLayout(foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0);
-}
 
 // The UTF-16 text of the key with these modifiers held; empty for none, or for
 // a control character (Enter, Tab, Escape).
@@ -52,10 +47,10 @@ LRESULT CALLBACK follow_sent_messages(int code, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 std::string key_legend(int evdev) {
-  const unsigned native = scan_code_of(evdev);
-  if (native == 0) return std::string();
-  const HKL layout = foreground_layout();
-  const UINT scan = (native & 0xFF) | (native & kExtendedNative ? 0xE000 : 0);
+  // An extended scan code's 0xE000 is the E0 prefix MapVirtualKeyExW takes.
+  const UINT scan = scan_code_of(evdev);
+  if (scan == 0) return std::string();
+  const HKL layout = foreground_keyboard_layout();
   const UINT vk = MapVirtualKeyExW(scan, MAPVK_VSC_TO_VK_EX, layout);
   if (vk == 0) return std::string();
   std::wstring shown = typed(vk, scan, layout, false);

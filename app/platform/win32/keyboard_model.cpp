@@ -3,6 +3,7 @@
 // layout is "pc104", as are Korean and Chinese layouts, which are typed on
 // ANSI boards; any other layout is "pc105", typed on ISO boards.
 #include "platform/platform.h"
+#include "platform/win32/keyboard_layout.h"
 
 #include <windows.h>
 
@@ -17,9 +18,8 @@ constexpr unsigned kUsEnglish = 0x0409;
 }  // namespace
 
 std::string keyboard_model() {
-  const HWND foreground = GetForegroundWindow();
-  const DWORD thread = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-  const unsigned language = static_cast<unsigned>(reinterpret_cast<uintptr_t>(GetKeyboardLayout(thread)) & 0xFFFF);
+  const unsigned language =
+      static_cast<unsigned>(reinterpret_cast<uintptr_t>(foreground_keyboard_layout()) & 0xFFFF);
   const unsigned primary = language & 0x3FF;
   if (GetKeyboardType(0) == kJapaneseKeyboard || primary == kLanguageJapanese) return "jp106";
   if (language == kUsEnglish || primary == kLanguageKorean || primary == kLanguageChinese) return "pc104";

@@ -1,9 +1,8 @@
 // Key legends from the X server's keymap: the keysym of a keycode at shift
 // level 1 in the keyboard group in use (a letter's capital where Shift gives
-// it), as UTF-8. The keymap is
-// fetched afresh whenever the server reports a new one (setxkbmap, a new
-// keyboard) and the group is followed through XKB state events, so a layout
-// switch relabels too.
+// it), as UTF-8. The keymap is fetched afresh whenever the server reports a
+// new one (setxkbmap, a new keyboard) and the group is followed through XKB
+// state events, so a layout switch relabels too.
 #include "platform/platform.h"
 
 #include <FL/Fl.H>
@@ -56,12 +55,14 @@ void fetch_keymap(Display* d) {
 int follow_keymap(void* native_event, void*) {
   const XEvent* event = static_cast<const XEvent*>(native_event);
   if (keymap.event_base < 0 || event->type != keymap.event_base) return 0;
-  const XkbAnyEvent& any = reinterpret_cast<const XkbEvent*>(event)->any;
-  const bool new_map = any.xkb_type == XkbNewKeyboardNotify || any.xkb_type == XkbMapNotify;
-  const bool new_group = any.xkb_type == XkbStateNotify &&
-                         reinterpret_cast<const XkbStateNotifyEvent*>(event)->group != keymap.group;
-  if (!new_map && !new_group) return 0;
-  fetch_keymap(any.display);
+  const XkbEvent& xkb = *reinterpret_cast<const XkbEvent*>(event);
+  if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify) {
+    fetch_keymap(xkb.any.display);
+  } else if (xkb.any.xkb_type == XkbStateNotify && xkb.state.group != keymap.group) {
+    keymap.group = xkb.state.group;
+  } else {
+    return 0;
+  }
   if (keymap.changed != nullptr) keymap.changed(keymap.data);
   return 0;
 }
