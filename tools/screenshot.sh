@@ -71,11 +71,11 @@ setxkbmap -model jp106 -layout jp
 start_tester --layout jis109
 hold_keycodes docs/jis109.png 132 97 100
 setxkbmap -model pc105 -layout us
+kill $pid; wait $pid 2>/dev/null || true
 
 # The boards of docs/layouts/: layout_session FILE PICTURE HELD HELD TYPED...
 # types a few keys and holds two (raw X keycodes, the evdev codes + 8; a
 # single digit would be xdotool's key name).
-kill $pid; wait $pid 2>/dev/null || true
 layout_session() {
   local file=$1 picture=$2
   shift 2

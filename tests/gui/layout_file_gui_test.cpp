@@ -5,23 +5,24 @@
 #include <gtest/gtest.h>
 
 #include "kbd_window.h"
-#include "key_names.h"
 #include "layout.h"
 #include "session_look.h"
 #include "layout_file.h"
+#include "support/layout_keys.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/x11_app.h"
 
 #include <FL/fl_draw.H>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using test_layouts::key_of;
 
 const std::string kSplit = SOURCE_DIR "/docs/layouts/split-thumbs.json";
 const std::string kMacroPad = SOURCE_DIR "/docs/layouts/macro-pad-kle.json";
@@ -36,13 +37,6 @@ Layout read(const std::string& path) {
   std::string error;
   EXPECT_TRUE(read_layout_file(path, &layout, &notes, &error)) << error;
   return layout;
-}
-
-const LayoutKey& key_of(const Layout& layout, const char* name) {
-  for (const LayoutKey& key : layout.keys)
-    if (key_name(key.evdev) == name) return key;
-  ADD_FAILURE() << "no " << name;
-  return layout.keys.front();
 }
 
 // A point of a turned key in window pixels: (u, v) from its centre along its
@@ -105,16 +99,13 @@ TEST(LayoutFileGui, TurnedKeysLightAndTheKeyWithoutCodeIsNotCounted) {
 // A bad file, and --strict on a file with a key of no code: the lines on
 // standard error and status 2, without needing a display.
 TEST(LayoutFileCommandLine, BadFilesAndStrictExitWithTwoBeforeTheDisplay) {
-  char path[] = "/tmp/tastomat-bad-layout-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  const std::string bad = "{\"keys\": [\n  {\"key\": \"KEY_A\", \"x\": 0, \"y\": 0, \"w\": -2}\n]}\n";
-  ASSERT_EQ(write(fd, bad.data(), bad.size()), static_cast<ssize_t>(bad.size()));
-  close(fd);
+  const scratch::Dir dir("tastomat-bad-layout");
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.path("bad.json");
+  ASSERT_TRUE(std::ofstream(path) << "{\"keys\": [\n  {\"key\": \"KEY_A\", \"x\": 0, \"y\": 0, \"w\": -2}\n]}\n");
   const program_run::Outcome refused = program_run::run({TASTOMAT_BIN, "--layout", path}, nullptr);
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err, std::string("tastomat: ") + path + ":2:41: \"w\" is -2; it must be from 0.25 to 40\n");
-  std::remove(path);
+  EXPECT_EQ(refused.err, "tastomat: " + path + ":2:41: \"w\" is -2; it must be from 0.25 to 40\n");
 
   const program_run::Outcome strict = program_run::run({TASTOMAT_BIN, "--layout", kMacroPad, "--strict"}, nullptr);
   EXPECT_EQ(strict.status, 2);

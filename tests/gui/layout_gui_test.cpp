@@ -7,41 +7,32 @@
 #include "kbd_window.h"
 #include "session_look.h"
 #include "key_map.h"
-#include "key_names.h"
 #include "layout.h"
+#include "support/layout_keys.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/tester_screen.h"
 #include "support/x11_app.h"
 
-#include <FL/fl_draw.H>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
+using test_layouts::key_of;
 using xtest::Snapshot;
 using xtest::XApp;
 
 constexpr uint32_t kGrey = 0x696969, kBlue = 0x333366;
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
-uint32_t held(uint32_t idle) { return rgb(fl_color_average(idle << 8, FL_WHITE, 0.67f)); }
+uint32_t held(uint32_t idle) { return rgb(pressed_colour(idle << 8)); }
 uint32_t hatching(uint32_t face) { return rgb(hatching_colour(face << 8)); }
 
 Layout preset(const char* name) {
   Layout layout;
   EXPECT_TRUE(preset_layout(name, &layout)) << name;
   return layout;
-}
-
-const LayoutKey& key_of(const Layout& layout, const char* name) {
-  for (const LayoutKey& key : layout.keys)
-    if (key_name(key.evdev) == name) return key;
-  ADD_FAILURE() << "no " << name << " in " << layout.name;
-  return layout.keys.front();
 }
 
 // A rectangle of a key in window pixels.
@@ -158,15 +149,7 @@ TEST_F(LayoutGui, SessionSkipsKeysAndNamesKeysOffThePicture) {
   app_.tap(67);
   const std::vector<unsigned> typed = {x_keycode(a), x_keycode(esc)};
   for (const unsigned code : typed) app_.tap(code);
-  ASSERT_TRUE(xtest::wait_until(
-      [&] {
-        std::FILE* file = std::fopen(log.c_str(), "r");
-        int lines = 0;
-        for (int c; file != nullptr && (c = std::fgetc(file)) != EOF;) lines += c == '\n';
-        if (file != nullptr) std::fclose(file);
-        return lines >= 6;
-      },
-      10000));
+  ASSERT_TRUE(xtest::wait_until([&] { return scratch::read_lines(log).size() >= 6; }, 10000));
   EXPECT_TRUE(xtest::wait_until([&] { return app_.grab(line.x, line.y, line.w, line.h).pixels != line_before.pixels; },
                                 10000))
       << "no line names the key off the picture";

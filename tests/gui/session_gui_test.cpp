@@ -18,6 +18,7 @@
 #include "support/contrast.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
+#include "support/tester_screen.h"
 #include "support/x11_app.h"
 #include "tastomat_version.h"
 
@@ -76,12 +77,8 @@ int rim_x(const PictureKey& k) { return mark_bar(k.x, k.y, k.w, k.h).x; }
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
 // A session shows every key in its high-contrast colours.
-uint32_t idle_rgb(const PictureKey& key) {
-  return rgb(high_contrast_face(key.colour == 0 ? 0x69696900u : key.colour));
-}
-uint32_t held_rgb(const PictureKey& key) {
-  return rgb(high_contrast_held(high_contrast_face(key.colour == 0 ? 0x69696900u : key.colour)));
-}
+uint32_t idle_rgb(const PictureKey& key) { return tester_screen::idle_rgb(key, true); }
+uint32_t held_rgb(const PictureKey& key) { return tester_screen::held_rgb(key, true); }
 
 // ---- the read-outs as this process's FLTK draws them -----------------------
 
@@ -645,6 +642,17 @@ TEST_F(SessionGui, AKilledSessionKeepsItsLogLinesAndAWholeReportOfItsKeys) {
   }
 }
 
+// The pixels of an RGB or RGBA image with unpadded rows.
+Snapshot pixels_of(const Fl_Image& image) {
+  Snapshot shot{image.w(), image.h(), {}};
+  const unsigned char* data = reinterpret_cast<const unsigned char*>(image.data()[0]);
+  for (int i = 0; i < image.w() * image.h(); ++i) {
+    const unsigned char* p = data + static_cast<size_t>(i) * image.d();
+    shot.pixels.push_back(static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
+  }
+  return shot;
+}
+
 // --report-image: the keys with their marks and press counts, shaded by how
 // often they were pressed, under a title; legends stand out at 4.5:1 in grey
 // (luminance is what a grey print keeps).
@@ -662,29 +670,22 @@ TEST_F(SessionGui, TheReportPictureShadesKeysByPressesAndReadsInGrey) {
   Fl_PNG_Image png(picture.c_str());
   ASSERT_GT(png.w(), 0) << "no PNG at " << picture;
   EXPECT_EQ(png.w(), 910 + 24);
-  const unsigned char* data = reinterpret_cast<const unsigned char*>(png.data()[0]);
-  auto at = [&](int x, int y) {
-    const unsigned char* p = data + (static_cast<size_t>(y) * png.w() + x) * png.d();
-    return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-  };
+  const Snapshot shot = pixels_of(png);
   // Keys lie where the window has them, shifted so the keyboard's top-left
   // corner (15, 120) is at (12, 30).
-  auto face = [&](const PictureKey& k) { return at(k.x - 15 + 12 + 3, k.y - 120 + 30 + 14); };
+  auto face = [&](const PictureKey& k) { return shot.at(k.x - 15 + 12 + 3, k.y - 120 + 30 + 14); };
   const PictureKey& untested = key_labelled("R", 189);
   EXPECT_EQ(face(untested), 0xffffffu);
   EXPECT_LT(contrast::luminance(face(often)), contrast::luminance(face(once)));
   EXPECT_LT(contrast::luminance(face(once)), contrast::luminance(face(untested)));
   for (const PictureKey* k : {&untested, &once, &often}) {
     const int x = k->x - 15 + 12, y = k->y - 120 + 30;
-    uint32_t ink = face(*k);
-    for (int j = y + 2; j < y + 28; ++j)
-      for (int i = x + 2; i < x + k->w - 2; ++i)
-        if (contrast::ratio(at(i, j), face(*k)) > contrast::ratio(ink, face(*k))) ink = at(i, j);
+    const uint32_t ink = most_distinct(shot, x + 2, y + 2, k->w - 4, 26, face(*k));
     EXPECT_GE(contrast::ratio(ink, face(*k)), 4.5) << k->label;
   }
   // The title line is drawn.
   bool title = false;
-  for (int x = 12; x < 300 && !title; ++x) title = at(x, 15) == 0;
+  for (int x = 12; x < 300 && !title; ++x) title = shot.at(x, 15) == 0;
   EXPECT_TRUE(title);
 }
 

@@ -8,26 +8,19 @@ namespace server_keymap {
 namespace {
 
 // The value of "name:" in setxkbmap -query's output.
-std::string query_value(const std::string &query, const std::string &name) {
+std::string query_value(const std::string& query, const std::string& name) {
   const size_t at = query.find(name + ":");
-  if (at == std::string::npos)
-    return std::string();
+  if (at == std::string::npos) return std::string();
   const size_t start = query.find_first_not_of(' ', at + name.size() + 1);
-  return start == std::string::npos
-             ? std::string()
-             : query.substr(start, query.find('\n', start) - start);
+  return start == std::string::npos ? std::string() : query.substr(start, query.find('\n', start) - start);
 }
 
-} // namespace
+}  // namespace
 
-bool set(const std::string &model, const std::string &layout,
-         std::string *error) {
-  const program_run::Outcome outcome =
-      program_run::run({"setxkbmap", "-model", model, "-layout", layout});
-  if (outcome.status == 0)
-    return true;
-  *error = "setxkbmap -model " + model + " -layout " + layout +
-           " failed: " + outcome.err;
+bool set(const std::string& model, const std::string& layout, std::string* error) {
+  const program_run::Outcome outcome = program_run::run({"setxkbmap", "-model", model, "-layout", layout});
+  if (outcome.status == 0) return true;
+  *error = "setxkbmap -model " + model + " -layout " + layout + " failed: " + outcome.err;
   return false;
 }
 
@@ -41,8 +34,7 @@ Kept::Kept() {
 
 Kept::~Kept() {
   std::string ignored;
-  if (ok())
-    set(model_, layout_, &ignored);
+  if (ok()) set(model_, layout_, &ignored);
 }
 
-} // namespace server_keymap
+}  // namespace server_keymap

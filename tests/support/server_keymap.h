@@ -11,22 +11,21 @@ namespace server_keymap {
 
 // Sets the server's keymap; false with `error` set when setxkbmap fails or
 // is missing.
-bool set(const std::string &model, const std::string &layout,
-         std::string *error);
+bool set(const std::string& model, const std::string& layout, std::string* error);
 
 // Notes the keymap when made and sets it again when destroyed.
 class Kept {
-public:
+ public:
   Kept();
   ~Kept();
-  Kept(const Kept &) = delete;
-  Kept &operator=(const Kept &) = delete;
+  Kept(const Kept&) = delete;
+  Kept& operator=(const Kept&) = delete;
 
   // False with `error()` set when the keymap could not be read.
   bool ok() const { return error_.empty(); }
-  const std::string &error() const { return error_; }
+  const std::string& error() const { return error_; }
 
-private:
+ private:
   std::string model_, layout_, error_;
 };
 
@@ -44,6 +43,6 @@ class KeymapTest : public ::testing::Test {
   Kept kept_;
 };
 
-} // namespace server_keymap
+}  // namespace server_keymap
 
 #endif

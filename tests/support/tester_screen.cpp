@@ -1,8 +1,10 @@
 // Key buttons and indicators of the tester's window, read from its pixels.
 #include "support/tester_screen.h"
+
+#include "kbd_window.h"
+#include "session_look.h"
 #include "tastomat_version.h"
 
-#include <FL/fl_draw.H>
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -29,28 +31,22 @@ constexpr Fl_Color kIndicatorGreen = 0x336633ff;
 
 uint32_t rgb(Fl_Color colour) { return static_cast<uint32_t>(colour >> 8); }
 
-// The face a key or indicator colour shows idle: in the high-contrast look
-// of a session the blue and red keys and the indicators are lighter.
+// The face a key or indicator colour shows idle (colour 0 is the window's key
+// grey), in the plain or the high-contrast look.
 Fl_Color face(Fl_Color colour, bool high_contrast) {
-  if (colour == 0) return kKeyGrey;
-  if (!high_contrast) return colour;
-  switch (colour & 0xffffff00) {
-    case 0x33336600: return 0x5a5aa8ff;
-    case 0xaa333300: return 0xc04848ff;
-    case 0x33663300: return 0x3a7a3aff;
-    default: return colour;
-  }
+  const Fl_Color plain = colour == 0 ? kKeyGrey : colour;
+  return high_contrast ? high_contrast_face(plain) : plain;
 }
 
-// Held: 67 % of the face and 33 % white, or 25 % and 75 % in high contrast.
 uint32_t held_of(Fl_Color colour, bool high_contrast) {
-  return rgb(fl_color_average(face(colour, high_contrast), FL_WHITE, high_contrast ? 0.25f : 0.67f));
+  const Fl_Color idle = face(colour, high_contrast);
+  return rgb(high_contrast ? high_contrast_held(idle) : pressed_colour(idle));
 }
+
+}  // namespace
 
 uint32_t idle_rgb(const PictureKey& key, bool high_contrast) { return rgb(face(key.colour, high_contrast)); }
 uint32_t held_rgb(const PictureKey& key, bool high_contrast) { return held_of(key.colour, high_contrast); }
-
-}  // namespace
 
 int probe_x(int x) { return x + 3; }
 int probe_y(int y) { return y + 3; }
@@ -120,12 +116,14 @@ void TesterTest::TearDown() {
 
 bool TesterTest::wait_key(size_t i, bool lit, int timeout_ms) const {
   const PictureKey& key = picture_keys()[i];
-  return app_.wait_pixel(probe_x(key.x), probe_y(key.y), lit ? held_rgb(key, high_contrast_) : idle_rgb(key, high_contrast_), timeout_ms);
+  return app_.wait_pixel(probe_x(key.x), probe_y(key.y),
+                         lit ? held_rgb(key, high_contrast_) : idle_rgb(key, high_contrast_), timeout_ms);
 }
 
 bool TesterTest::wait_indicator(size_t i, bool lit) const {
   const IndicatorSpec& s = kIndicators[i];
-  return app_.wait_pixel(probe_x(s.x), probe_y(s.y), lit ? held_of(kIndicatorGreen, high_contrast_) : rgb(face(kIndicatorGreen, high_contrast_)));
+  return app_.wait_pixel(probe_x(s.x), probe_y(s.y),
+                         lit ? held_of(kIndicatorGreen, high_contrast_) : rgb(face(kIndicatorGreen, high_contrast_)));
 }
 
 ::testing::AssertionResult TesterTest::start_and_settle(const std::string& program,
@@ -158,7 +156,8 @@ std::vector<size_t> TesterTest::lit_keys() const {
     if (p == held_rgb(picture_keys()[i], high_contrast_)) {
       lit.push_back(i);
     } else {
-      EXPECT_EQ(p, idle_rgb(picture_keys()[i], high_contrast_)) << "key " << i << " '" << picture_keys()[i].label << "'";
+      EXPECT_EQ(p, idle_rgb(picture_keys()[i], high_contrast_))
+          << "key " << i << " '" << picture_keys()[i].label << "'";
     }
   }
   return lit;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,12 @@ struct IndicatorCase {
 // Whether `app`'s window is `w` x `h` and a window manager may not resize it.
 ::testing::AssertionResult fixed_size(const xtest::XApp& app, int w, int h);
 
+// The colours (0xRRGGBB) a key button shows idle and held; `high_contrast`:
+// in the look of a session (or --high-contrast).
+uint32_t idle_rgb(const PictureKey& key, bool high_contrast);
+uint32_t held_rgb(const PictureKey& key, bool high_contrast);
+
 // Whether the key button shows its held colour in `shot`.
-// `high_contrast`: in the look of a session (or --high-contrast).
 bool key_lit(const xtest::Snapshot& shot, size_t i, bool high_contrast = false);
 
 // A test of the tester's window through `app_`, which the derived fixture
