@@ -68,18 +68,18 @@ void save_ppm(const Snapshot& shot, const std::string& path) {
                                        << ", " << first_y << "); the window is in " << seen;
 }
 
-class SpecPicture : public tester_screen::TesterTest {
+class DefaultWindow : public tester_screen::TesterTest {
  protected:
   void SetUp() override { ASSERT_TRUE(start_and_settle(TASTOMAT_BIN, {}, "tstmwin")); }
 };
 
-TEST_F(SpecPicture, IdleWindowIsTheOneOfBefore) {
+TEST_F(DefaultWindow, IdleWindowIsTheOneOfBefore) {
   EXPECT_TRUE(matches_reference(app_.grab(), "spec-idle", Area{}));
 }
 
 // Escape (red), left Shift (blue, and its indicator), A and the space bar
 // (grey), keypad Enter (a tall key) and Up (a symbol label).
-TEST_F(SpecPicture, WindowWithKeysHeldIsTheOneOfBefore) {
+TEST_F(DefaultWindow, WindowWithKeysHeldIsTheOneOfBefore) {
   const unsigned held[] = {9, 50, 38, 65, 104, 111};
   for (const unsigned keycode : held) app_.key(keycode, true);
   ASSERT_TRUE(settle());
