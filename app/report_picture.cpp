@@ -69,13 +69,16 @@ Fl_Color ink_on(unsigned face_rgb) {
   return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? kInk : kPaper;
 }
 
-void draw_key(const KeyButton& key, int x, int y, unsigned presses, unsigned most, KeyMark mark) {
+// A key the session does not count (skipped, or of no code) is hatched, as
+// in the window.
+void draw_key(const KeyButton& key, int x, int y, unsigned presses, unsigned most, KeyMark mark, bool counted) {
   const unsigned face = press_shade(presses, most);
   fl_color(static_cast<Fl_Color>(face << 8));
   fl_rectf(x, y, key.w(), key.h());
   fl_color(kInk);
   fl_rect(x, y, key.w(), key.h());
   draw_key_mark(mark, x, y, key.w(), key.h());
+  if (!counted) draw_key_mark(KeyMark::skipped, x, y, key.w(), key.h(), static_cast<Fl_Color>(face << 8));
   const Fl_Color ink = ink_on(face);
   fl_color(ink);
   fl_font(FL_HELVETICA, key.labelsize());
@@ -99,7 +102,7 @@ void draw_picture(const Session& session, const std::vector<KeyButton*>& keys, c
     const auto found = session.presses().find(session.picture()[i]);
     const unsigned presses = found == session.presses().end() ? 0 : found->second;
     draw_key(*keys[i], keys[i]->x() - area.x + kMargin, keys[i]->y() - area.y + kTitleHeight, presses, most,
-             key_mark(session, i));
+             key_mark(session, i), session.counts(i));
   }
 }
 

@@ -658,7 +658,7 @@ Snapshot pixels_of(const Fl_Image& image) {
 // (luminance is what a grey print keeps).
 TEST_F(SessionGui, TheReportPictureShadesKeysByPressesAndReadsInGrey) {
   const std::string picture = dir_.path("session.png");
-  start({"--report-image", picture});
+  start({"--report-image", picture, "--skip", "KEY_SYSRQ"});
   const PictureKey& once = key_labelled("W", 109);
   const PictureKey& often = key_labelled("E", 149);
   size_t lines = 0;
@@ -683,6 +683,16 @@ TEST_F(SessionGui, TheReportPictureShadesKeysByPressesAndReadsInGrey) {
     const uint32_t ink = most_distinct(shot, x + 2, y + 2, k->w - 4, 26, face(*k));
     EXPECT_GE(contrast::ratio(ink, face(*k)), 4.5) << k->label;
   }
+  // The skipped key is hatched down to the foot of its face, the untested
+  // one is white there.
+  auto dark_at_foot = [&](const PictureKey& k) {
+    const int x = k.x - 15 + 12, y = k.y - 120 + 30 + k.h - 4;
+    for (int i = x + 3; i < x + k.w - 3; ++i)
+      if (contrast::luminance(shot.at(i, y)) < 0.2) return true;
+    return false;
+  };
+  EXPECT_TRUE(dark_at_foot(key_labelled("PrtSc", 625)));
+  EXPECT_FALSE(dark_at_foot(untested));
   // The title line is drawn.
   bool title = false;
   for (int x = 12; x < 300 && !title; ++x) title = shot.at(x, 15) == 0;
