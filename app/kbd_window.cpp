@@ -176,22 +176,30 @@ void KeyButton::draw_rect(const PixelRect& r, bool fill) const {
 }
 
 // A turned key: its parts filled, outlined 33 % darker as the flat boxes are,
-// and its label unturned at the centre of its first part.
+// and its label upright at the centre of its first part.
 void KeyButton::draw_turned(Fl_Color face) {
+  draw_parts(face, fl_color_average(face, FL_BLACK, 0.67f), hatched_);
+  const PixelRect box = label_box();
+  draw_label(box.x, box.y, box.w, box.h);
+}
+
+// The parts filled with `face`, hatched when `hatched`, outlined in `edge`
+// as one shape.
+void KeyButton::draw_parts(Fl_Color face, Fl_Color edge, bool hatched) const {
+  const PixelRect first = first_part();
   fl_color(face);
-  draw_rect(first_, true);
+  draw_rect(first, true);
   if (two_parts_) draw_rect(second_, true);
-  if (hatched_) {
-    draw_turned_hatching(first_, face);
-    if (two_parts_) draw_turned_hatching(second_, face);
+  if (hatched) {
+    draw_part_hatching(first, face);
+    if (two_parts_) draw_part_hatching(second_, face);
   }
-  fl_color(fl_color_average(face, FL_BLACK, 0.67f));
-  draw_rect(first_, false);
-  if (two_parts_) draw_rect(second_, false);
-  double cx = first_.x + first_.w / 2.0, cy = first_.y + first_.h / 2.0;
-  turned(angle_, &cx, &cy);
-  draw_label(static_cast<int>(std::lround(cx - first_.w / 2.0)), static_cast<int>(std::lround(cy - first_.h / 2.0)),
-             first_.w, first_.h);
+  fl_color(edge);
+  draw_rect(first, false);
+  if (two_parts_) {
+    draw_rect(second_, false);
+    if (angle_ == 0) fill_seam(face);
+  }
 }
 
 // The hatching of a turned part: draw_hatching's lines (x + y = c on the
@@ -214,8 +222,43 @@ void KeyButton::draw_turned_hatching(const PixelRect& r, Fl_Color face) const {
   fl_line_style(0);
 }
 
-// Each part as a box; for two parts the outlines where they meet are filled
-// over, so the key shows one outline around one face. Then the hatching, then
+// The part the label is in: the first of two, the unturned key when turned,
+// else the whole button.
+PixelRect KeyButton::first_part() const {
+  return two_parts_ || angle_ != 0 ? first_ : PixelRect{x(), y(), w(), h()};
+}
+
+PixelRect KeyButton::label_box() const {
+  const PixelRect first = first_part();
+  if (angle_ == 0) return first;
+  double cx = first.x + first.w / 2.0, cy = first.y + first.h / 2.0;
+  turned(angle_, &cx, &cy);
+  return {static_cast<int>(std::lround(cx - first.w / 2.0)), static_cast<int>(std::lround(cy - first.h / 2.0)),
+          first.w, first.h};
+}
+
+// Two unturned parts outlined apart: their outlines where they meet filled
+// over with the face, so the key shows one outline around one face.
+void KeyButton::fill_seam(Fl_Color face) const {
+  const int x0 = std::max(first_.x, second_.x), x1 = std::min(first_.x + first_.w, second_.x + second_.w);
+  const int y0 = std::max(first_.y, second_.y), y1 = std::min(first_.y + first_.h, second_.y + second_.h);
+  fl_color(face);
+  if (x1 - x0 >= y1 - y0) {
+    fl_rectf(x0 + 1, y0 - 1, x1 - x0 - 2, y1 - y0 + 2);  // one above the other
+  } else {
+    fl_rectf(x0 - 1, y0 + 1, x1 - x0 + 2, y1 - y0 - 2);  // side by side
+  }
+}
+
+void KeyButton::draw_part_hatching(const PixelRect& r, Fl_Color face) const {
+  if (angle_ != 0) {
+    draw_turned_hatching(r, face);
+  } else {
+    draw_hatching(r, face);
+  }
+}
+
+// Each part as a box, one outline around one face; then the hatching, then
 // the label.
 void KeyButton::draw_shape() {
   const Fl_Color face = value() ? selection_color() : color();
@@ -223,18 +266,11 @@ void KeyButton::draw_shape() {
     draw_turned(face);
     return;
   }
-  const PixelRect first = two_parts_ ? first_ : PixelRect{x(), y(), w(), h()};
+  const PixelRect first = first_part();
   draw_box(box(), first.x, first.y, first.w, first.h, face);
   if (two_parts_) {
     draw_box(box(), second_.x, second_.y, second_.w, second_.h, face);
-    const int x0 = std::max(first_.x, second_.x), x1 = std::min(first_.x + first_.w, second_.x + second_.w);
-    const int y0 = std::max(first_.y, second_.y), y1 = std::min(first_.y + first_.h, second_.y + second_.h);
-    fl_color(face);
-    if (x1 - x0 >= y1 - y0) {
-      fl_rectf(x0 + 1, y0 - 1, x1 - x0 - 2, y1 - y0 + 2);  // one above the other
-    } else {
-      fl_rectf(x0 - 1, y0 + 1, x1 - x0 + 2, y1 - y0 - 2);  // side by side
-    }
+    fill_seam(face);
   }
   if (hatched_) {
     draw_hatching(first, face);
@@ -243,24 +279,39 @@ void KeyButton::draw_shape() {
   draw_label(first.x, first.y, first.w, first.h);
 }
 
+// The mark on the lowest part; a turned key's bar turns with it, in the
+// mark's colour.
+void KeyButton::draw_mark(Mark mark) const {
+  if (mark == Mark::none) return;
+  const PixelRect area = mark_area();
+  if (angle_ == 0) {
+    draw_key_mark(mark, area.x, area.y, area.w, area.h);
+    return;
+  }
+  const MarkBar bar = mark_bar(area.x, area.y, area.w, area.h);
+  const Fl_Color saved = fl_color();
+  fl_color(mark == Mark::chatter ? kChatterMarkColour : kTestedMarkColour);
+  draw_rect({bar.x, bar.y, bar.w, bar.h}, true);
+  fl_color(saved);
+}
+
 void KeyButton::draw() {
   if (two_parts_ || hatched_ || angle_ != 0) {
     draw_shape();
   } else {
     Fl_Button::draw();
   }
-  if (mark_ == Mark::none) return;
-  const PixelRect area = mark_area();
-  if (angle_ == 0) {
-    draw_key_mark(mark_, area.x, area.y, area.w, area.h);
-    return;
-  }
-  // A turned key's bar turns with it, in the mark's colour.
-  const MarkBar bar = mark_bar(area.x, area.y, area.w, area.h);
-  const Fl_Color saved = fl_color();
-  fl_color(mark_ == Mark::chatter ? kChatterMarkColour : kTestedMarkColour);
-  draw_rect({bar.x, bar.y, bar.w, bar.h}, true);
-  fl_color(saved);
+  draw_mark(mark_);
+}
+
+void KeyButton::draw_plain(const PlainLook& look) const {
+  draw_parts(look.face, look.edge, look.hatched);
+  draw_mark(look.mark);
+  if (label() == nullptr) return;
+  const PixelRect box = label_box();
+  fl_color(look.ink);
+  fl_font(labelfont(), labelsize());
+  fl_draw(label(), box.x + 2, box.y + 2, box.w - 4, box.h - 4, FL_ALIGN_CENTER, nullptr, 1);
 }
 
 KbdWindow::KbdWindow(int w, int h, const char* title) : Fl_Window(w, h, title) {}

@@ -45,6 +45,19 @@ class KeyButton : public Fl_Button {
   // Whether the window point (x, y) is on the key's face.
   bool covers(int x, int y) const;
 
+  // How draw_plain draws the key.
+  struct PlainLook {
+    Fl_Color face, edge, ink;
+    Mark mark;
+    bool hatched;
+  };
+  // Draws the key on the current surface where it stands in the window, in
+  // the look given instead of its own: its parts filled and outlined as one
+  // shape, hatched, marked, labelled, turned keys turned.
+  void draw_plain(const PlainLook& look) const;
+  // The box the label is centred in (upright, also on a turned key).
+  PixelRect label_box() const;
+
  protected:
   void draw() override;
 
@@ -53,6 +66,11 @@ class KeyButton : public Fl_Button {
   void draw_turned(Fl_Color face);
   void draw_turned_hatching(const PixelRect& r, Fl_Color face) const;
   void draw_rect(const PixelRect& r, bool fill) const;
+  void draw_parts(Fl_Color face, Fl_Color edge, bool hatched) const;
+  void draw_part_hatching(const PixelRect& r, Fl_Color face) const;
+  void draw_mark(Mark mark) const;
+  void fill_seam(Fl_Color face) const;
+  PixelRect first_part() const;
   void turned(double angle, double* x, double* y) const;
   PixelRect mark_area() const;  // the lowest part
 

@@ -3,6 +3,7 @@
 #include "report_picture.h"
 
 #include "kbd_window.h"
+#include "pixops/pixops.h"
 #include "platform/files.h"
 #include "session_look.h"
 #include "session_view.h"
@@ -69,40 +70,36 @@ Fl_Color ink_on(unsigned face_rgb) {
   return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? kInk : kPaper;
 }
 
-// A key the session does not count (skipped, or of no code) is hatched, as
-// in the window.
-void draw_key(const KeyButton& key, int x, int y, unsigned presses, unsigned most, KeyMark mark, bool counted) {
+// A key where it stands in the window, shaded by its presses with their
+// count in its label box's corner; hatched when the session does not count
+// it (skipped, or of no code), as in the window.
+void draw_key(const KeyButton& key, unsigned presses, unsigned most, KeyMark mark, bool counted) {
   const unsigned face = press_shade(presses, most);
-  fl_color(static_cast<Fl_Color>(face << 8));
-  fl_rectf(x, y, key.w(), key.h());
-  fl_color(kInk);
-  fl_rect(x, y, key.w(), key.h());
-  draw_key_mark(mark, x, y, key.w(), key.h());
-  if (!counted) draw_key_mark(KeyMark::skipped, x, y, key.w(), key.h(), static_cast<Fl_Color>(face << 8));
   const Fl_Color ink = ink_on(face);
-  fl_color(ink);
-  fl_font(FL_HELVETICA, key.labelsize());
-  if (key.label() != nullptr) fl_draw(key.label(), x + 2, y + 2, key.w() - 4, key.h() - 4, FL_ALIGN_CENTER, nullptr, 1);
+  key.draw_plain({static_cast<Fl_Color>(face << 8), kInk, ink, mark, !counted});
   if (presses == 0) return;
+  const PixelRect box = key.label_box();
+  fl_color(ink);
   fl_font(FL_HELVETICA_BOLD, 9);
-  fl_draw(std::to_string(presses).c_str(), x + 3, y + 2, key.w() - 6, 11, FL_ALIGN_TOP_RIGHT);
+  fl_draw(std::to_string(presses).c_str(), box.x + 3, box.y + 2, box.w - 6, 11, FL_ALIGN_TOP_RIGHT);
 }
 
+// The picture at window coordinates: the keys where they stand, the title
+// above them.
 void draw_picture(const Session& session, const std::vector<KeyButton*>& keys, const std::string& layout,
                   const PixelRect& area, int width, int height) {
   fl_color(kPaper);
   fl_rectf(0, 0, width, height);
   fl_color(kInk);
   fl_font(FL_HELVETICA_BOLD, 14);
-  fl_draw(report_title(session, layout, local_time_now()).c_str(), kMargin, 0, width - 2 * kMargin, kTitleHeight,
-          FL_ALIGN_LEFT);
+  fl_draw(report_title(session, layout, local_time_now()).c_str(), area.x, area.y - kTitleHeight, area.w,
+          kTitleHeight, FL_ALIGN_LEFT);
   unsigned most = 0;
   for (const auto& entry : session.presses()) most = std::max(most, entry.second);
   for (size_t i = 0; i < keys.size() && i < session.picture().size(); ++i) {
     const auto found = session.presses().find(session.picture()[i]);
     const unsigned presses = found == session.presses().end() ? 0 : found->second;
-    draw_key(*keys[i], keys[i]->x() - area.x + kMargin, keys[i]->y() - area.y + kTitleHeight, presses, most,
-             key_mark(session, i), session.counts(i));
+    draw_key(*keys[i], presses, most, key_mark(session, i), session.counts(i));
   }
 }
 
@@ -152,9 +149,12 @@ unsigned press_shade(unsigned presses, unsigned most) {
 
 Fl_RGB_Image* draw_report_picture(const Session& session, const std::vector<KeyButton*>& keys,
                                   const std::string& layout) {
+  // Drawn where the window has the keys (they draw themselves there), then
+  // cut to the keys with a margin and the title above.
   const PixelRect area = picture_area(keys);
-  if (area.w <= 0) return nullptr;
-  const int width = area.w + 2 * kMargin, height = area.h + kTitleHeight + kMargin;
+  const int left = area.x - kMargin, top = area.y - kTitleHeight;
+  if (area.w <= 0 || left < 0 || top < 0) return nullptr;
+  const int width = area.x + area.w + kMargin, height = area.y + area.h + kMargin;
   Fl_Image_Surface surface(width, height);
 #if FL_API_VERSION >= 10400
   Fl_Surface_Device::push_current(&surface);
@@ -162,13 +162,15 @@ Fl_RGB_Image* draw_report_picture(const Session& session, const std::vector<KeyB
   surface.set_current();
 #endif
   draw_picture(session, keys, layout, area, width, height);
-  Fl_RGB_Image* image = surface.image();
+  std::unique_ptr<Fl_RGB_Image> drawn(surface.image());
 #if FL_API_VERSION >= 10400
   Fl_Surface_Device::pop_current();
 #else
   Fl_Display_Device::display_device()->set_current();
 #endif
-  return image;
+  if (!drawn) return nullptr;
+  return pixops::crop(drawn.get(), static_cast<uint32_t>(left), static_cast<uint32_t>(top),
+                      static_cast<uint32_t>(width - left), static_cast<uint32_t>(height - top));
 }
 
 bool write_report_picture(const std::string& path, const Session& session,

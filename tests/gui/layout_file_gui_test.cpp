@@ -13,6 +13,7 @@
 #include "support/scratch_dir.h"
 #include "support/x11_app.h"
 
+#include <FL/Fl_PNG_Image.H>
 #include <FL/fl_draw.H>
 
 #include <cmath>
@@ -94,6 +95,45 @@ TEST(LayoutFileGui, TurnedKeysLightAndTheKeyWithoutCodeIsNotCounted) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(program_run::python_json(report, "print(doc['keys'], doc['tested'])", false),
             std::to_string(split.keys.size() - 1) + " ['KEY_SPACE']\n");
+}
+
+// The session picture draws the keys as the window does: the turned Space
+// bar turned, shaded by its press, the corner of its unturned rectangle left
+// white.
+TEST(LayoutFileGui, TheSessionPictureDrawsTurnedKeysTurned) {
+  const Layout split = read(kSplit);
+  const LayoutKey& space = key_of(split, "KEY_SPACE");
+  const scratch::Dir dir("tastomat-layout-picture");
+  ASSERT_TRUE(dir.ok());
+  const std::string picture = dir.path("session.png"), log = dir.path("events.jsonl");
+  xtest::XApp app;
+  ASSERT_TRUE(app.start(TASTOMAT_BIN, {"--layout", kSplit, "--report-image", picture, "--log", log}, "tstmwin"))
+      << app.error();
+  app.clear_locks();
+  ASSERT_TRUE(app.focus());
+  app.tap(57 + 8);
+  ASSERT_TRUE(xtest::wait_until([&] { return scratch::read_lines(log).size() >= 2; }, 10000));
+  ASSERT_TRUE(app.request_close());
+  int status = -1;
+  ASSERT_TRUE(app.wait_exit(10000, &status));
+  EXPECT_EQ(status, 0);
+
+  Fl_PNG_Image png(picture.c_str());
+  ASSERT_GT(png.w(), 0) << "no PNG at " << picture;
+  // The keys' bounds lie 12 pixels in from the picture's left edge, under a
+  // 30-pixel title.
+  const PixelRect all = key_bounds(split);
+  auto at = [&](int window_x, int window_y) {
+    const int x = window_x - (kKeyboardX + all.x) + 12, y = window_y - (kKeyboardY + all.y) + 30;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(png.data()[0]) + (y * png.w() + x) * png.d();
+    return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+  };
+  const double hw = space.rect.w * kKeyUnitPx / 2, hh = space.rect.h * kKeyUnitPx / 2;
+  int x = 0, y = 0;
+  turned_point(space, -hw + 5, -hh + 5, &x, &y);
+  EXPECT_NE(at(x, y), 0xffffffu);
+  const PixelRect plain = to_pixels(space.rect);
+  EXPECT_EQ(at(kKeyboardX + plain.x + 2, kKeyboardY + plain.y + 2), 0xffffffu);
 }
 
 // A bad file, and --strict on a file with a key of no code: the lines on
