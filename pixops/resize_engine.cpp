@@ -69,6 +69,23 @@ double window_center(const WindowPlan& plan, uint32_t i) {
   return static_cast<double>(i) * plan.inv + plan.offset;
 }
 
+namespace {
+
+// The kernel's argument for source index j of a window centred at `center`.
+double kernel_argument(const WindowPlan& plan, double center, int32_t j) {
+  return (center - j) * plan.f;
+}
+
+// The bits of a double: arguments are matched bit for bit, so that -0.0 and
+// 0.0 stay apart.
+uint64_t bits_of(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
 void window_bounds(const WindowPlan& plan, uint32_t i, int32_t* left_out, int32_t* right_out) {
   const double center = window_center(plan, i);
   const double last = static_cast<double>(plan.source_length) - 1.0;
@@ -97,7 +114,7 @@ void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window) {
   double* weights = window->weights;
   double total = 0.0;
   for (int32_t j = left; j <= right; ++j) {
-    const double weight = plan.filter->evaluate((center - j) * plan.f) * plan.f;
+    const double weight = plan.filter->evaluate(kernel_argument(plan, center, j)) * plan.f;
     weights[j - left] = weight;
     total = total + weight;
   }
@@ -108,6 +125,86 @@ void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window) {
       --window->right;
     }
   }
+}
+
+namespace {
+
+// Fills consecutive windows of a plan. The kernel is a function of its
+// argument, so a window whose arguments are, bit for bit, those of one of the
+// last kRecalled windows filled gets that window's weights copied instead of
+// evaluating the kernel again: the inner windows of a resize by a whole
+// factor share one set of arguments, those of a resize by p/q a cycle of q.
+class WindowFiller {
+ public:
+  WindowFiller(const WindowPlan& plan, ResampleWindow* windows, uint32_t first)
+      : plan_(plan), windows_(windows), first_(first) {}
+
+  void fill(uint32_t i) {
+    Recent now{0, 0, i};
+    window_bounds(plan_, i, &now.left, &now.right);
+    const Recent* same = recalled(now);
+    ResampleWindow* window = &windows_[i - first_];
+    if (same == nullptr) {
+      fill_window(plan_, i, window);
+    } else {
+      copy_weights(windows_[same->index - first_], now.left, window);
+    }
+    recent_[filled_++ % kRecalled] = now;
+  }
+
+ private:
+  static constexpr unsigned kRecalled = 16;
+  // A window filled lately, with the bounds window_bounds gave it.
+  struct Recent {
+    int32_t left, right;
+    uint32_t index;
+  };
+
+  // The latest recent window with the arguments of `now`, or null.
+  const Recent* recalled(const Recent& now) const {
+    const unsigned count = filled_ < kRecalled ? filled_ : kRecalled;
+    for (unsigned back = 1; back <= count; ++back) {
+      const Recent& earlier = recent_[(filled_ - back) % kRecalled];
+      if (same_arguments(earlier, now)) return &earlier;
+    }
+    return nullptr;
+  }
+
+  bool same_arguments(const Recent& a, const Recent& b) const {
+    if (a.right - a.left != b.right - b.left) return false;
+    const double center_a = window_center(plan_, a.index);
+    const double center_b = window_center(plan_, b.index);
+    for (int32_t k = 0; k <= a.right - a.left; ++k) {
+      if (bits_of(kernel_argument(plan_, center_a, a.left + k)) !=
+          bits_of(kernel_argument(plan_, center_b, b.left + k)))
+        return false;
+    }
+    return true;
+  }
+
+  // What fill_window writes for a window at `left` with the arguments of
+  // `same`.
+  static void copy_weights(const ResampleWindow& same, int32_t left, ResampleWindow* window) {
+    window->left = left;
+    window->right = left + (same.right - same.left);
+    if (same.right >= same.left) {
+      std::memcpy(window->weights, same.weights,
+                  static_cast<size_t>(same.right - same.left + 1) * sizeof(double));
+    }
+  }
+
+  const WindowPlan& plan_;
+  ResampleWindow* const windows_;
+  const uint32_t first_;
+  Recent recent_[kRecalled];
+  unsigned filled_ = 0;
+};
+
+}  // namespace
+
+void fill_windows(const WindowPlan& plan, uint32_t first, uint32_t end, ResampleWindow* windows) {
+  WindowFiller filler(plan, windows, first);
+  for (uint32_t i = first; i < end; ++i) filler.fill(i);
 }
 
 bool WindowSpan::allocate(const WindowPlan& plan, uint32_t first, uint32_t end) {
@@ -122,7 +219,7 @@ bool WindowSpan::allocate(const WindowPlan& plan, uint32_t first, uint32_t end) 
 }
 
 void WindowSpan::fill(const WindowPlan& plan, uint32_t first, uint32_t end) {
-  for (uint32_t i = first; i < end; ++i) fill_window(plan, i, &windows_[i - first_]);
+  fill_windows(plan, first, end, &windows_[first - first_]);
 }
 
 bool WindowSpan::build(const WindowPlan& plan, uint32_t first, uint32_t end) {
@@ -168,7 +265,7 @@ void ResampleWeights::adopt(detail::WindowSpan* span, const detail::WindowPlan& 
 }
 
 void ResampleWeights::fill(const detail::WindowPlan& plan, uint32_t first, uint32_t end) {
-  for (uint32_t i = first; i < end; ++i) detail::fill_window(plan, i, &windows[i]);
+  detail::fill_windows(plan, first, end, &windows[first]);
 }
 
 double ResampleWeights::weight(unsigned i, unsigned k) const {

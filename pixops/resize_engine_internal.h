@@ -96,6 +96,11 @@ bool plan_windows(const GenericFilter* filter, unsigned destination_length,
 // Window i of the plan into `window`, whose weights hold plan.size zeros.
 void fill_window(const WindowPlan& plan, uint32_t i, ResampleWindow* window);
 
+// Windows [first, end) of the plan, window i into windows[i - first], as
+// fill_window makes each; the weights of a window whose kernel arguments
+// equal a recent window's are copied from it rather than evaluated again.
+void fill_windows(const WindowPlan& plan, uint32_t first, uint32_t end, ResampleWindow* windows);
+
 // The first and last source index of window i before fill_window drops its
 // trailing zero weights: the filled window lies within them.
 void window_bounds(const WindowPlan& plan, uint32_t i, int32_t* left, int32_t* right);

@@ -6,9 +6,12 @@
 #include <FL/Fl_Image.H>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "image_core_internal.h"
 #include "resize_engine_internal.h"
@@ -145,6 +148,53 @@ TEST(ResampleWeights, WindowsStayInsideTheSourceForEveryKernelAndSize) {
       }
     }
   }
+}
+
+namespace {
+
+// Bilinear, counting its evaluations.
+class CountingFilter : public BilinearFilter {
+ public:
+  double evaluate(double x) const override {
+    ++calls;
+    return BilinearFilter::evaluate(x);
+  }
+  mutable int calls = 0;
+};
+
+}  // namespace
+
+// A table reuses the weights of a recent window with the same kernel
+// arguments; every window still equals, bit for bit, the window filled on
+// its own, for whole factors, cycles of several windows and sizes without a
+// short cycle.
+TEST(ResampleWeights, RecalledWindowsEqualWindowsFilledOnTheirOwn) {
+  const std::pair<unsigned, unsigned> sizes[] = {
+      {3840, 1920}, {1920, 1280}, {1920, 1080}, {960, 3840}, {203, 90}, {7, 3}, {5, 17}};
+  for (const NamedKernel& k : kKernels) {
+    std::unique_ptr<GenericFilter> filter = k.make();
+    for (auto [source, destination] : sizes) {
+      ResampleWeights table(filter.get(), destination, source);
+      detail::WindowPlan plan;
+      ASSERT_TRUE(detail::plan_windows(filter.get(), destination, source, &plan));
+      std::vector<double> weights(plan.size);
+      for (unsigned i = 0; i < destination; ++i) {
+        std::fill(weights.begin(), weights.end(), 0.0);
+        ResampleWindow alone{weights.data(), 0, 0};
+        detail::fill_window(plan, i, &alone);
+        ASSERT_EQ(table.left(i), alone.left) << k.name << " " << source << "->" << destination;
+        ASSERT_EQ(table.right(i), alone.right) << k.name << " " << source << "->" << destination;
+        ASSERT_EQ(std::memcmp(table.windows[i].weights, weights.data(),
+                              plan.size * sizeof(double)),
+                  0)
+            << k.name << " " << source << "->" << destination << " @" << i;
+      }
+    }
+  }
+  // Halving evaluates the kernel for the few windows near the ends only.
+  CountingFilter counting;
+  ResampleWeights halved(&counting, 1920, 3840);
+  EXPECT_LT(counting.calls, 100);
 }
 
 TEST(ResampleWeights, EmptySidesGiveAnEmptyTable) {
