@@ -625,17 +625,16 @@ class Narrowing {
       table_tasks_[t] = (windows + kTableTaskWindows - 1) / kTableTaskWindows;
     }
     horizontal_tasks_ = (source_height_ + kTaskRows - 1) / kTaskRows;
-    // A vertical task converts the rows its windows share once for all its
-    // output rows, so it takes twice a horizontal task's rows.
-    vertical_rows_ = 2 * kTaskRows;
-    const size_t vertical_tasks = (height_ + vertical_rows_ - 1) / vertical_rows_;
+    // The fewest tasks there can be: vertical tasks are kVerticalRows rows
+    // at most.
+    const size_t vertical_tasks = (height_ + kVerticalRows - 1) / kVerticalRows;
     const size_t count = table_tasks_[0] + table_tasks_[1] + horizontal_tasks_ + vertical_tasks;
     const size_t in_row = static_cast<size_t>(source_width_) * depth_;
     const size_t task_work = kTaskRows * (in_row + between_row) * across.window_size;
     // One plan for the order of the tasks and for running them, so both
     // follow one reading of the thread count.
     const detail::BandPlan plan = detail::plan_bands(count, task_work, 1);
-    plan_tasks(plan.bands <= 1);
+    plan_tasks(std::min(plan.bands, plan.threads));
     made_ = detail::new_array<std::atomic<bool>>(horizontal_tasks_);
     if (!made_) return false;
     for (size_t k = 0; k < horizontal_tasks_; ++k) made_[k] = false;
@@ -652,11 +651,20 @@ class Narrowing {
     uint32_t first, end;  // windows, intermediate rows or output rows
   };
 
-  // The tasks in the order they are claimed. On one thread each vertical
-  // task comes right after the last horizontal task it reads, while those
-  // rows are still in cache; on several, all horizontal tasks come first, so
-  // that a vertical task finds its rows made instead of waiting for them.
-  void plan_tasks(bool interleaved) {
+  // A vertical task converts the rows its windows share once for all its
+  // output rows, so it takes twice a horizontal task's rows, and no fewer
+  // than half of them.
+  static constexpr uint32_t kVerticalRows = 2 * kTaskRows;
+  static constexpr uint32_t kFewestVerticalRows = kTaskRows / 2;
+
+  // The tasks in the order `threads` threads claim them. Each vertical task
+  // comes after the horizontal tasks it reads and `lag` more: none on one
+  // thread, so that it reads their rows while they are still in cache; two a
+  // thread on several, so that those rows are made by the time it is claimed
+  // (the tasks just before it may still be running) and are still in the
+  // shared cache.
+  void plan_tasks(size_t threads) {
+    const uint32_t lag = threads > 1 ? static_cast<uint32_t>(2 * threads * kTaskRows) : 0;
     const uint32_t tables[2] = {width_, height_};
     const Kind fills[2] = {Kind::fill_across, Kind::fill_down};
     for (int t = 0; t < 2; ++t) {
@@ -672,13 +680,28 @@ class Narrowing {
         made = next;
       }
     };
-    if (!interleaved) place_horizontal_up_to(static_cast<uint32_t>(source_height_));
-    for (uint32_t first = 0; first < height_; first += vertical_rows_) {
-      const uint32_t end = std::min(first + vertical_rows_, height_);
-      place_horizontal_up_to(static_cast<uint32_t>(highest_row(first, end)) + 1);
+    for (uint32_t first = 0; first < height_;) {
+      const uint32_t end = first + vertical_rows(threads, height_ - first);
+      const uint32_t needed = static_cast<uint32_t>(highest_row(first, end)) + 1;
+      place_horizontal_up_to(static_cast<uint32_t>(
+          std::min<size_t>(size_t(needed) + lag, source_height_)));
       tasks_.push_back({Kind::vertical, first, end});
+      first = end;
     }
     place_horizontal_up_to(static_cast<uint32_t>(source_height_));
+  }
+
+  // The rows of the next vertical task when `left` output rows are left. On
+  // several threads the tasks shrink towards the end, to the rows left shared
+  // out as two tasks a thread, so that the threads run out of work together
+  // rather than waiting for the last long task.
+  static uint32_t vertical_rows(size_t threads, uint32_t left) {
+    uint32_t rows = kVerticalRows;
+    if (threads > 1) {
+      const size_t share = (left + 2 * threads - 1) / (2 * threads);
+      rows = static_cast<uint32_t>(std::clamp<size_t>(share, kFewestVerticalRows, kVerticalRows));
+    }
+    return std::min(rows, left);
   }
 
   // The last intermediate row output rows [first, end) may read.
@@ -767,7 +790,6 @@ class Narrowing {
   std::vector<Task> tasks_;
   size_t table_tasks_[2] = {0, 0};  // across, then down
   size_t horizontal_tasks_ = 0;
-  uint32_t vertical_rows_ = 1;
   std::atomic<size_t> tables_filled_[2] = {{0}, {0}};
   std::unique_ptr<std::atomic<bool>[]> made_;
   std::atomic<bool> failed_{false};
