@@ -2,8 +2,11 @@
 //
 // The count starts from PIXOPS_THREADS (read once, at first use) or 1. The
 // pool exists from the first job that is cut into bands and grows to
-// threads() - 1 workers as jobs need them; the workers sleep on a condition
-// variable between jobs and are joined when the program exits. Jobs from
+// threads() - 1 workers as jobs need them; a worker that runs out of bands
+// polls for a new job for a short while, then sleeps on a condition variable
+// until one comes, and the workers are joined when the program exits. A
+// caller waiting for its job's last bands polls the same while before it
+// sleeps. Jobs from
 // several caller threads queue up; each caller works only on its own job's
 // bands and then waits for the ones still running elsewhere. A job takes the
 // thread count in force when it starts as its cap: a worker joins the oldest
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -41,6 +45,34 @@ namespace {
 
 // More threads than this buy nothing on any machine these jobs run on.
 constexpr unsigned kMaxThreads = 256;
+
+// How long a thread polls before it sleeps. Waking a sleeping thread takes
+// tens of microseconds (more on a virtual machine, whose idle cores the host
+// has to wake), and the wake-ups of a job's workers add up along the tree
+// in which they wake each other; jobs often come in quick succession (the
+// operations of a program, the passes of one), and a thread that finishes
+// early waits for the others' last bands before the next job can come.
+constexpr std::chrono::microseconds kPollTime{200};
+
+// One step of a poll: a hint to the core that this thread only waits.
+void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Polls until done() holds or kPollTime has passed; whether done() held.
+template <typename Done>
+bool poll(Done done) {
+  const auto until = std::chrono::steady_clock::now() + kPollTime;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    for (int i = 0; i < 16; ++i) pause_briefly();
+  }
+}
 
 unsigned cores() {
   const unsigned n = std::thread::hardware_concurrency();
@@ -95,6 +127,7 @@ struct Job {
   size_t helpers = 0;          // workers that joined
   size_t claimed = 0;
   size_t finished = 0;
+  std::atomic<bool> all_done{false};  // finished == bands, for a polling caller
   std::exception_ptr error;
   std::condition_variable all_finished;
 };
@@ -110,6 +143,7 @@ class Pool {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
+      ++posted_;
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
@@ -122,6 +156,7 @@ class Pool {
     grow(job.helpers_allowed);
     try {
       queue_.push_back(&job);
+      ++posted_;
     } catch (const std::bad_alloc&) {
       // No room to queue it (the queue is as it was): the caller does the
       // whole job itself.
@@ -130,7 +165,14 @@ class Pool {
       return;
     }
     while (job.claimed < job.bands) run_next_band(job, lock);
-    job.all_finished.wait(lock, [&job] { return job.finished == job.bands; });
+    if (job.finished < job.bands) {
+      lock.unlock();
+      poll([&job] { return job.all_done.load(std::memory_order_acquire); });
+      // Also after a poll that saw the job done: the last band's thread may
+      // still be in the job under the lock.
+      lock.lock();
+      job.all_finished.wait(lock, [&job] { return job.finished == job.bands; });
+    }
     if (job.error) std::rethrow_exception(job.error);
   }
 
@@ -145,6 +187,7 @@ class Pool {
   void before_fork() {
     std::unique_lock<std::mutex> lock(mutex_);
     forking_ = true;
+    ++posted_;
     if (!is_worker) parked_.wait(lock, [this] { return idle_ == workers_.size(); });
     lock.release();
   }
@@ -162,6 +205,7 @@ class Pool {
     new (orphans) std::vector<std::thread>(std::move(workers_));
     queue_.clear();
     idle_ = 0;
+    polling_ = 0;
     forking_ = false;
     new (&wake_) std::condition_variable();
     new (&parked_) std::condition_variable();
@@ -184,17 +228,38 @@ class Pool {
     is_worker = true;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      ++idle_;
-      if (forking_) parked_.notify_all();
-      Job* job = nullptr;
-      wake_.wait(lock, [this, &job] {
-        return (!forking_ && (job = open_job()) != nullptr) || stopping_;
-      });
-      --idle_;
-      if (job == nullptr) return;
+      Job* job = polled_job(lock);
+      if (job == nullptr) {
+        ++idle_;
+        if (forking_) parked_.notify_all();
+        wake_.wait(lock, [this, &job] {
+          return (!forking_ && (job = open_job()) != nullptr) || stopping_;
+        });
+        --idle_;
+        if (job == nullptr) return;
+      }
       ++job->helpers;
       while (job->claimed < job->bands) run_next_band(*job, lock);
     }
+  }
+
+  // A job with room for this worker that comes while it polls, with the
+  // lock released; null when none comes in time, or when the pool is
+  // stopping or a fork waits. Called and returns with the lock held.
+  Job* polled_job(std::unique_lock<std::mutex>& lock) {
+    Job* job = nullptr;
+    ++polling_;
+    const auto until = std::chrono::steady_clock::now() + kPollTime;
+    while (!stopping_ && !forking_ && job == nullptr &&
+           std::chrono::steady_clock::now() < until) {
+      const size_t seen = posted_;
+      lock.unlock();
+      poll([this, seen] { return posted_.load(std::memory_order_acquire) != seen; });
+      lock.lock();
+      if (!stopping_ && !forking_) job = open_job();
+    }
+    --polling_;
+    return job;
   }
 
   // The oldest queued job with room for one more worker, or null.
@@ -207,14 +272,15 @@ class Pool {
 
   // Claims the job's next band and runs it with the lock released. Called
   // with the lock held and a band left to claim. Whoever claims a band wakes
-  // up to two sleeping workers while bands and places are left, so the pool
-  // joins in as a tree: the caller pays for two wake-ups, not for one a
-  // worker.
+  // up to two sleeping workers while bands and places are left that the
+  // polling workers will not take, so the pool joins in as a tree: the
+  // caller pays for two wake-ups, not for one a worker.
   void run_next_band(Job& job, std::unique_lock<std::mutex>& lock) {
     const size_t index = job.claimed++;
     if (job.claimed == job.bands) queue_.erase(std::find(queue_.begin(), queue_.end(), &job));
+    const size_t places = job.helpers_allowed - job.helpers;
     const size_t wakes = std::min({idle_, job.bands - job.claimed,
-                                   job.helpers_allowed - job.helpers, size_t{2}});
+                                   places > polling_ ? places - polling_ : 0, size_t{2}});
     lock.unlock();
     for (size_t i = 0; i < wakes; ++i) wake_.notify_one();
     std::exception_ptr error;
@@ -228,14 +294,19 @@ class Pool {
     running_band = false;
     lock.lock();
     if (error && !job.error) job.error = error;
-    if (++job.finished == job.bands) job.all_finished.notify_all();
+    if (++job.finished == job.bands) {
+      job.all_done.store(true, std::memory_order_release);
+      job.all_finished.notify_all();
+    }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job*> queue_;  // jobs with bands nobody has claimed yet
   std::vector<std::thread> workers_;
-  size_t idle_ = 0;  // workers waiting for a job
+  size_t idle_ = 0;     // workers waiting for a job
+  size_t polling_ = 0;  // workers polling for one
+  std::atomic<size_t> posted_{0};  // jobs queued, and stops and forks, so far
   bool stopping_ = false;
   bool forking_ = false;         // a fork waits for the workers to park
   std::condition_variable parked_;  // a worker has started waiting
