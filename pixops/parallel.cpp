@@ -4,15 +4,14 @@
 // pool exists from the first job that is cut into bands and grows to
 // threads() - 1 workers as jobs need them; a worker that runs out of bands
 // polls for a new job for a short while, then sleeps on a condition variable
-// until one comes, and the workers are joined when the program exits. A
-// caller waiting for its job's last bands polls the same while before it
-// sleeps. Jobs from
-// several caller threads queue up; each caller works only on its own job's
-// bands and then waits for the ones still running elsewhere. A job takes the
-// thread count in force when it starts as its cap: a worker joins the oldest
-// job that has fewer than cap - 1 workers on it and stays with it until its
-// last band is claimed, so a job never runs on more threads than its cap,
-// however large the pool grew for earlier jobs.
+// until one comes, and the workers are joined when the program exits. Jobs
+// from several caller threads queue up; each caller works only on its own
+// job's bands and then waits for the ones still running elsewhere, polling
+// for the same short while before it sleeps. A job takes the thread count in
+// force when it starts as its cap: a worker joins the oldest job that has
+// fewer than cap - 1 workers on it and stays with it until its last band is
+// claimed, so a job never runs on more threads than its cap, however large
+// the pool grew for earlier jobs.
 //
 // fork() copies only the forking thread. Around a fork the pool's lock is
 // held, so the child's copy of the pool is consistent; the child then
@@ -63,10 +62,11 @@ void pause_briefly() {
 #endif
 }
 
-// Polls until done() holds or kPollTime has passed; whether done() held.
+using Clock = std::chrono::steady_clock;
+
+// Polls until done() holds or the clock reaches `until`; whether done() held.
 template <typename Done>
-bool poll(Done done) {
-  const auto until = std::chrono::steady_clock::now() + kPollTime;
+bool poll_until(Clock::time_point until, Done done) {
   for (;;) {
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= until) return false;
@@ -167,7 +167,8 @@ class Pool {
     while (job.claimed < job.bands) run_next_band(job, lock);
     if (job.finished < job.bands) {
       lock.unlock();
-      poll([&job] { return job.all_done.load(std::memory_order_acquire); });
+      poll_until(Clock::now() + kPollTime,
+                 [&job] { return job.all_done.load(std::memory_order_acquire); });
       // Also after a poll that saw the job done: the last band's thread may
       // still be in the job under the lock.
       lock.lock();
@@ -243,20 +244,20 @@ class Pool {
     }
   }
 
-  // A job with room for this worker that comes while it polls, with the
-  // lock released; null when none comes in time, or when the pool is
+  // A job with room for this worker, queued already or while it polls with
+  // the lock released; null when none comes in time, or when the pool is
   // stopping or a fork waits. Called and returns with the lock held.
   Job* polled_job(std::unique_lock<std::mutex>& lock) {
+    const Clock::time_point until = Clock::now() + kPollTime;
     Job* job = nullptr;
     ++polling_;
-    const auto until = std::chrono::steady_clock::now() + kPollTime;
-    while (!stopping_ && !forking_ && job == nullptr &&
-           std::chrono::steady_clock::now() < until) {
+    while (!stopping_ && !forking_ && (job = open_job()) == nullptr) {
       const size_t seen = posted_;
       lock.unlock();
-      poll([this, seen] { return posted_.load(std::memory_order_acquire) != seen; });
+      const bool posted = poll_until(
+          until, [this, seen] { return posted_.load(std::memory_order_acquire) != seen; });
       lock.lock();
-      if (!stopping_ && !forking_) job = open_job();
+      if (!posted) break;
     }
     --polling_;
     return job;
