@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -523,64 +524,178 @@ bool wait_until(const std::atomic<bool>& failed, Ready ready) {
   return !failed.load(std::memory_order_acquire);
 }
 
+// Runs task(); when it throws (a caller's kernel may), marks the job failed
+// before the exception goes on, so that no task waits for it.
+template <typename Task>
+void run_marking_failure(std::atomic<bool>& failed, const Task& task) {
+  try {
+    task();
+  } catch (...) {
+    failed = true;
+    throw;
+  }
+}
+
+// The threads a job of the plan runs on.
+size_t plan_threads(const detail::BandPlan& plan) { return std::min(plan.bands, plan.threads); }
+
+// The rows of the next task of a pass whose tasks take `most` rows, when
+// `left` rows are left. On several threads the tasks shrink towards the end,
+// to the rows left shared out as two tasks a thread but no fewer than
+// `fewest`, so that the threads run out of work together rather than
+// waiting for the last long task.
+uint32_t task_rows(size_t threads, uint32_t left, uint32_t most, uint32_t fewest) {
+  uint32_t rows = most;
+  if (threads > 1) {
+    const size_t share = (left + 2 * threads - 1) / (2 * threads);
+    rows = static_cast<uint32_t>(std::clamp<size_t>(share, fewest, most));
+  }
+  return std::min(rows, left);
+}
+
+// The two weight tables of a two-pass resize, allocated with zero weights
+// and filled by tasks of the resize's own job, kTableTaskWindows windows
+// each, the across table's first: no job of their own to wake the threads
+// for, and the threads take to the rows as soon as the windows are done.
+class WeightTables {
+ public:
+  WeightTables(const GenericFilter* filter, unsigned width, unsigned source_width,
+               unsigned height, unsigned source_height)
+      : planned_(detail::plan_windows(filter, width, source_width, &plans_[0]) &&
+                 detail::plan_windows(filter, height, source_height, &plans_[1])) {}
+
+  // False when the kernel has no usable support or a table cannot be
+  // allocated.
+  bool allocate() {
+    if (!planned_) return false;
+    for (int t = 0; t < 2; ++t) {
+      const uint32_t windows = plans_[t].destination_length;
+      tables_[t].emplace(plans_[t]);
+      if (!built(*tables_[t], windows)) return false;
+      tasks_[t] = (windows + kTableTaskWindows - 1) / kTableTaskWindows;
+    }
+    return true;
+  }
+
+  size_t tasks() const { return tasks_[0] + tasks_[1]; }
+
+  // Fill task `task` of tasks().
+  void fill(size_t task) {
+    const int t = task < tasks_[0] ? 0 : 1;
+    const size_t first = (t == 0 ? task : task - tasks_[0]) * kTableTaskWindows;
+    const uint32_t end = static_cast<uint32_t>(
+        std::min<size_t>(first + kTableTaskWindows, plans_[t].destination_length));
+    tables_[t]->fill(plans_[t], static_cast<uint32_t>(first), end);
+    filled_[t].fetch_add(1, std::memory_order_release);
+  }
+
+  // Whether every window of the across table is filled.
+  bool across_filled() const { return filled(0); }
+  // Whether every window of the down table is filled.
+  bool down_filled() const { return filled(1); }
+
+  const ResampleWeights& across() const { return *tables_[0]; }
+  const ResampleWeights& down() const { return *tables_[1]; }
+  const detail::WindowPlan& down_plan() const { return plans_[1]; }
+
+ private:
+  bool filled(int t) const { return filled_[t].load(std::memory_order_acquire) == tasks_[t]; }
+
+  detail::WindowPlan plans_[2]{};  // across, then down
+  const bool planned_;
+  std::optional<ResampleWeights> tables_[2];
+  size_t tasks_[2] = {0, 0};
+  std::atomic<size_t> filled_[2] = {{0}, {0}};
+};
+
 // Widening: the vertical pass makes intermediate rows, the horizontal pass
 // turns each into the output row of the same index, so a task of output rows
-// needs nothing from another task; each thread has one buffer for them. A
-// task's vertical pass converts the source rows its windows share once for
-// all its rows, so its tasks are larger.
-constexpr size_t kWideningRows = 4 * kTaskRows;
+// needs nothing from another task but the weight tables; each thread has one
+// buffer for its rows. A task's vertical pass converts the source rows its
+// windows share once for all its rows, so its tasks are larger.
+constexpr uint32_t kWideningRows = 4 * kTaskRows;
 
-struct Widening {
+class Widening {
+ public:
   Widening(const ResizeEngine& engine, Path path, const uint8_t* source, unsigned source_width,
            unsigned source_height, unsigned depth, uint8_t* destination, unsigned width,
            unsigned height)
-      : across(engine.filter(), width, source_width),
-        down(engine.filter(), height, source_height),
-        passes(engine, path, depth),
-        source(source),
-        source_width(source_width),
-        depth(depth),
-        destination(destination),
-        width(width),
-        height(height) {}
+      : tables_(engine.filter(), width, source_width, height, source_height),
+        passes_(engine, path, depth),
+        source_(source),
+        source_width_(source_width),
+        depth_(depth),
+        destination_(destination),
+        width_(width),
+        height_(height) {}
 
-  bool ready() const { return built(across, width) && built(down, height); }
-
-  // False when a thread's band or a pass's scratch memory cannot be
-  // allocated.
-  bool run() const {
-    const size_t tasks = (height + kWideningRows - 1) / kWideningRows;
-    const size_t in_row = static_cast<size_t>(source_width) * depth;
-    const size_t out_row = static_cast<size_t>(width) * depth;
-    const size_t task_work =
-        kWideningRows * (in_row + out_row) * (across.window_size + down.window_size);
-    std::atomic<bool> failed{false};
-    detail::for_each_task_in_order(tasks, task_work, [this, in_row, out_row, &failed] {
-      return [this, band = detail::new_array<uint8_t>(kWideningRows * in_row), out_row,
-              &failed](size_t task) {
-        const size_t first = task * kWideningRows;
-        const size_t last = std::min<size_t>(first + kWideningRows, height);
-        const bool made =
-            band &&
-            passes.vertical(down, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
-                            source, 0, source_width, band.get()) &&
-            passes.horizontal(across, band.get(), last - first, source_width,
-                              destination + first * out_row, width);
-        if (!made) failed = true;
+  // False when a table, a thread's buffer or a pass's scratch memory cannot
+  // be allocated.
+  bool run() {
+    if (!tables_.allocate()) return false;
+    const size_t in_row = static_cast<size_t>(source_width_) * depth_;
+    const size_t out_row = static_cast<size_t>(width_) * depth_;
+    const size_t task_work = kWideningRows * (in_row + out_row) *
+                             (tables_.across().window_size + tables_.down().window_size);
+    // The fewest tasks there can be: row tasks take kWideningRows rows at
+    // most.
+    const size_t count = tables_.tasks() + (height_ + kWideningRows - 1) / kWideningRows;
+    const detail::BandPlan plan = detail::plan_bands(count, task_work, 1);
+    plan_rows(plan_threads(plan));
+    const size_t fills = tables_.tasks();
+    detail::for_each_task_in_order(fills + starts_.size() - 1, plan, [this, in_row, fills] {
+      return [this, band = detail::new_array<uint8_t>(kWideningRows * in_row), fills](size_t task) {
+        run_marking_failure(failed_, [&] {
+          if (task < fills) {
+            tables_.fill(task);
+          } else {
+            make_rows(task - fills, band.get());
+          }
+        });
       };
     });
-    return !failed;
+    return !failed_;
   }
 
-  const ResampleWeights across;
-  const ResampleWeights down;
-  const PathPasses passes;
-  const uint8_t* source;
-  unsigned source_width;
-  unsigned depth;
-  uint8_t* destination;
-  unsigned width;
-  unsigned height;
+ private:
+  // The first output row of each row task, then the height.
+  void plan_rows(size_t threads) {
+    for (uint32_t first = 0; first < height_;) {
+      starts_.push_back(first);
+      first += task_rows(threads, height_ - first, kWideningRows, kTaskRows);
+    }
+    starts_.push_back(height_);
+  }
+
+  // Row task k through the thread's buffer `band` (null when it could not
+  // be allocated).
+  void make_rows(size_t k, uint8_t* band) {
+    if (band == nullptr) {
+      failed_ = true;
+      return;
+    }
+    if (!wait_until(failed_, [this] { return tables_.across_filled() && tables_.down_filled(); }))
+      return;
+    const uint32_t first = starts_[k];
+    const uint32_t last = starts_[k + 1];
+    const size_t out_row = static_cast<size_t>(width_) * depth_;
+    const bool made =
+        passes_.vertical(tables_.down(), first, last, source_, 0, source_width_, band) &&
+        passes_.horizontal(tables_.across(), band, last - first, source_width_,
+                           destination_ + first * out_row, width_);
+    if (!made) failed_ = true;
+  }
+
+  WeightTables tables_;
+  const PathPasses passes_;
+  const uint8_t* source_;
+  unsigned source_width_;
+  unsigned depth_;
+  uint8_t* destination_;
+  unsigned width_;
+  unsigned height_;
+  std::vector<uint32_t> starts_;
+  std::atomic<bool> failed_{false};
 };
 
 // Narrowing: the horizontal pass makes every source row narrower into an
@@ -595,60 +710,51 @@ class Narrowing {
   Narrowing(const ResizeEngine& engine, Path path, const uint8_t* source, unsigned source_width,
             unsigned source_height, unsigned depth, uint8_t* destination, unsigned width,
             unsigned height)
-      : passes_(engine, path, depth),
+      : tables_(engine.filter(), width, source_width, height, source_height),
+        passes_(engine, path, depth),
         source_(source),
         source_width_(source_width),
         source_height_(source_height),
         depth_(depth),
         destination_(destination),
         width_(width),
-        height_(height) {
-    planned_ = detail::plan_windows(engine.filter(), width, source_width, &across_) &&
-               detail::plan_windows(engine.filter(), height, source_height, &down_);
-  }
+        height_(height) {}
 
   // False when a table, the intermediate image or a pass's scratch memory
   // cannot be allocated.
   bool run() {
-    if (!planned_) return false;
-    ResampleWeights across(across_);
-    ResampleWeights down(down_);
-    if (!built(across, width_) || !built(down, height_)) return false;
+    if (!tables_.allocate()) return false;
     const size_t between_row = static_cast<size_t>(width_) * depth_;
     const std::unique_ptr<uint8_t[]> between = alloc_bytes(source_height_ * between_row);
     if (!between) return false;
-    across_weights_ = &across;
-    down_weights_ = &down;
     between_ = between.get();
-    for (int t = 0; t < 2; ++t) {
-      const uint32_t windows = t == 0 ? width_ : height_;
-      table_tasks_[t] = (windows + kTableTaskWindows - 1) / kTableTaskWindows;
-    }
     horizontal_tasks_ = (source_height_ + kTaskRows - 1) / kTaskRows;
     // The fewest tasks there can be: vertical tasks are kVerticalRows rows
     // at most.
     const size_t vertical_tasks = (height_ + kVerticalRows - 1) / kVerticalRows;
-    const size_t count = table_tasks_[0] + table_tasks_[1] + horizontal_tasks_ + vertical_tasks;
+    const size_t count = tables_.tasks() + horizontal_tasks_ + vertical_tasks;
     const size_t in_row = static_cast<size_t>(source_width_) * depth_;
-    const size_t task_work = kTaskRows * (in_row + between_row) * across.window_size;
+    const size_t task_work = kTaskRows * (in_row + between_row) * tables_.across().window_size;
     // One plan for the order of the tasks and for running them, so both
     // follow one reading of the thread count.
     const detail::BandPlan plan = detail::plan_bands(count, task_work, 1);
-    plan_tasks(std::min(plan.bands, plan.threads));
+    plan_tasks(plan_threads(plan));
     made_ = detail::new_array<std::atomic<bool>>(horizontal_tasks_);
     if (!made_) return false;
     for (size_t k = 0; k < horizontal_tasks_; ++k) made_[k] = false;
     detail::for_each_task_in_order(tasks_.size(), plan, [this] {
-      return [this](size_t i) { run_task(tasks_[i]); };
+      return [this](size_t i) {
+        run_marking_failure(failed_, [this, i] { run_task(tasks_[i]); });
+      };
     });
     return !failed_;
   }
 
  private:
-  enum class Kind { fill_across, fill_down, horizontal, vertical };
+  enum class Kind { fill, horizontal, vertical };
   struct Task {
     Kind kind;
-    uint32_t first, end;  // windows, intermediate rows or output rows
+    uint32_t first, end;  // fill task, intermediate rows or output rows
   };
 
   // A vertical task converts the rows its windows share once for all its
@@ -665,12 +771,8 @@ class Narrowing {
   // shared cache.
   void plan_tasks(size_t threads) {
     const uint32_t lag = threads > 1 ? static_cast<uint32_t>(2 * threads * kTaskRows) : 0;
-    const uint32_t tables[2] = {width_, height_};
-    const Kind fills[2] = {Kind::fill_across, Kind::fill_down};
-    for (int t = 0; t < 2; ++t) {
-      for (uint32_t first = 0; first < tables[t]; first += kTableTaskWindows) {
-        tasks_.push_back({fills[t], first, std::min(first + kTableTaskWindows, tables[t])});
-      }
+    for (size_t k = 0; k < tables_.tasks(); ++k) {
+      tasks_.push_back({Kind::fill, static_cast<uint32_t>(k), static_cast<uint32_t>(k + 1)});
     }
     uint32_t made = 0;  // intermediate rows whose horizontal task is placed
     const auto place_horizontal_up_to = [this, &made](uint32_t needed) {
@@ -681,7 +783,8 @@ class Narrowing {
       }
     };
     for (uint32_t first = 0; first < height_;) {
-      const uint32_t end = first + vertical_rows(threads, height_ - first);
+      const uint32_t end =
+          first + task_rows(threads, height_ - first, kVerticalRows, kFewestVerticalRows);
       const uint32_t needed = static_cast<uint32_t>(highest_row(first, end)) + 1;
       place_horizontal_up_to(static_cast<uint32_t>(
           std::min<size_t>(size_t(needed) + lag, source_height_)));
@@ -691,25 +794,12 @@ class Narrowing {
     place_horizontal_up_to(static_cast<uint32_t>(source_height_));
   }
 
-  // The rows of the next vertical task when `left` output rows are left. On
-  // several threads the tasks shrink towards the end, to the rows left shared
-  // out as two tasks a thread, so that the threads run out of work together
-  // rather than waiting for the last long task.
-  static uint32_t vertical_rows(size_t threads, uint32_t left) {
-    uint32_t rows = kVerticalRows;
-    if (threads > 1) {
-      const size_t share = (left + 2 * threads - 1) / (2 * threads);
-      rows = static_cast<uint32_t>(std::clamp<size_t>(share, kFewestVerticalRows, kVerticalRows));
-    }
-    return std::min(rows, left);
-  }
-
   // The last intermediate row output rows [first, end) may read.
   int32_t highest_row(uint32_t first, uint32_t end) const {
     int32_t high = 0;
     for (uint32_t i = first; i < end; ++i) {
       int32_t left = 0, right = 0;
-      detail::window_bounds(down_, i, &left, &right);
+      detail::window_bounds(tables_.down_plan(), i, &left, &right);
       high = std::max(high, right);
     }
     return high;
@@ -718,79 +808,66 @@ class Narrowing {
     int32_t low = INT32_MAX;
     for (uint32_t i = first; i < end; ++i) {
       int32_t left = 0, right = 0;
-      detail::window_bounds(down_, i, &left, &right);
+      detail::window_bounds(tables_.down_plan(), i, &left, &right);
       low = std::min(low, left);
     }
     return std::max(low, 0);
   }
 
   void run_task(const Task& task) {
-    try {
-      run_task_checked(task);
-    } catch (...) {
-      failed_ = true;
-      throw;
-    }
-  }
-
-  void run_task_checked(const Task& task) {
-    const size_t between_row = static_cast<size_t>(width_) * depth_;
     switch (task.kind) {
-      case Kind::fill_across:
-        across_weights_->fill(across_, task.first, task.end);
-        ++tables_filled_[0];
+      case Kind::fill:
+        tables_.fill(task.first);
         break;
-      case Kind::fill_down:
-        down_weights_->fill(down_, task.first, task.end);
-        ++tables_filled_[1];
+      case Kind::horizontal:
+        make_intermediate_rows(task.first, task.end);
         break;
-      case Kind::horizontal: {
-        if (!wait_until(failed_, [this] { return tables_filled_[0] == table_tasks_[0]; })) return;
-        const size_t in_row = static_cast<size_t>(source_width_) * depth_;
-        if (!passes_.horizontal(*across_weights_, source_ + task.first * in_row,
-                                task.end - task.first, source_width_,
-                                between_ + task.first * between_row, width_)) {
-          failed_ = true;
-          return;
-        }
-        made_[task.first / kTaskRows].store(true, std::memory_order_release);
+      case Kind::vertical:
+        make_output_rows(task.first, task.end);
         break;
-      }
-      case Kind::vertical: {
-        const size_t low = static_cast<size_t>(lowest_row(task.first, task.end)) / kTaskRows;
-        const size_t high = static_cast<size_t>(highest_row(task.first, task.end)) / kTaskRows;
-        const bool ready = wait_until(failed_, [this, low, high] {
-          if (tables_filled_[1] != table_tasks_[1]) return false;
-          for (size_t k = low; k <= high; ++k) {
-            if (!made_[k].load(std::memory_order_acquire)) return false;
-          }
-          return true;
-        });
-        if (!ready) return;
-        if (!passes_.vertical(*down_weights_, task.first, task.end, between_, 0, width_,
-                              destination_ + task.first * between_row))
-          failed_ = true;
-        break;
-      }
     }
   }
 
+  void make_intermediate_rows(uint32_t first, uint32_t end) {
+    if (!wait_until(failed_, [this] { return tables_.across_filled(); })) return;
+    const size_t in_row = static_cast<size_t>(source_width_) * depth_;
+    const size_t between_row = static_cast<size_t>(width_) * depth_;
+    if (!passes_.horizontal(tables_.across(), source_ + first * in_row, end - first,
+                            source_width_, between_ + first * between_row, width_)) {
+      failed_ = true;
+      return;
+    }
+    made_[first / kTaskRows].store(true, std::memory_order_release);
+  }
+
+  void make_output_rows(uint32_t first, uint32_t end) {
+    const size_t low = static_cast<size_t>(lowest_row(first, end)) / kTaskRows;
+    const size_t high = static_cast<size_t>(highest_row(first, end)) / kTaskRows;
+    const bool ready = wait_until(failed_, [this, low, high] {
+      if (!tables_.down_filled()) return false;
+      for (size_t k = low; k <= high; ++k) {
+        if (!made_[k].load(std::memory_order_acquire)) return false;
+      }
+      return true;
+    });
+    if (!ready) return;
+    const size_t between_row = static_cast<size_t>(width_) * depth_;
+    if (!passes_.vertical(tables_.down(), first, end, between_, 0, width_,
+                          destination_ + first * between_row))
+      failed_ = true;
+  }
+
+  WeightTables tables_;
   const PathPasses passes_;
   const uint8_t* source_;
   size_t source_width_, source_height_;
   unsigned depth_;
   uint8_t* destination_;
   unsigned width_, height_;
-  detail::WindowPlan across_{}, down_{};
-  bool planned_ = false;
 
-  ResampleWeights* across_weights_ = nullptr;
-  ResampleWeights* down_weights_ = nullptr;
   uint8_t* between_ = nullptr;
   std::vector<Task> tasks_;
-  size_t table_tasks_[2] = {0, 0};  // across, then down
   size_t horizontal_tasks_ = 0;
-  std::atomic<size_t> tables_filled_[2] = {{0}, {0}};
   std::unique_ptr<std::atomic<bool>[]> made_;
   std::atomic<bool> failed_{false};
 };
@@ -817,9 +894,9 @@ Fl_RGB_Image* resize_checked(const ResizeEngine& engine, Path path, const Fl_RGB
     done = detail::horizontal_pass_on_path(engine, path, in, source_height, source_width, depth,
                                            result.get(), width);
   } else if (width > source_width) {
-    const Widening resize(engine, path, in, source_width, source_height, depth, result.get(), width,
-                          height);
-    done = resize.ready() && resize.run();
+    Widening resize(engine, path, in, source_width, source_height, depth, result.get(), width,
+                    height);
+    done = resize.run();
   } else if (width != source_width) {
     Narrowing resize(engine, path, in, source_width, source_height, depth, result.get(), width,
                      height);
