@@ -150,12 +150,13 @@ struct VectorPasses {
   // ---- vertical: strips of adjacent byte columns -------------------------------
   //
   // The pass runs over vertical strips narrow enough that a window's source
-  // rows, converted to doubles, stay in the cache. The strip's rows live in a
+  // rows, converted to doubles, stay in the first-level data cache: every
+  // output byte reads one double of each of them. The strip's rows live in a
   // ring of window_size slots (row r in slot r % window_size: the rows of one
   // window never share a slot), so each source row is converted about once
   // however many windows use it.
 
-  static constexpr size_t kRingBytes = 131072;
+  static constexpr size_t kRingBytes = 32768;
 
   struct Ring {
     Ring(uint32_t slots, size_t strip)
