@@ -69,7 +69,7 @@ template <typename Done>
 bool poll_until(Clock::time_point until, Done done) {
   for (;;) {
     if (done()) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
+    if (Clock::now() >= until) return false;
     for (int i = 0; i < 16; ++i) pause_briefly();
   }
 }

@@ -608,6 +608,36 @@ class WeightTables {
   std::atomic<size_t> filled_[2] = {{0}, {0}};
 };
 
+// What a two-pass resize of either shape holds: its weight tables, its
+// passes, the two images and whether a task failed.
+class TwoPassResize {
+ public:
+  TwoPassResize(const ResizeEngine& engine, Path path, const uint8_t* source,
+                unsigned source_width, unsigned source_height, unsigned depth,
+                uint8_t* destination, unsigned width, unsigned height)
+      : tables_(engine.filter(), width, source_width, height, source_height),
+        passes_(engine, path, depth),
+        source_(source),
+        source_width_(source_width),
+        source_height_(source_height),
+        depth_(depth),
+        destination_(destination),
+        width_(width),
+        height_(height) {}
+
+ protected:
+  size_t source_row() const { return static_cast<size_t>(source_width_) * depth_; }
+  size_t output_row() const { return static_cast<size_t>(width_) * depth_; }
+
+  WeightTables tables_;
+  const PathPasses passes_;
+  const uint8_t* const source_;
+  const unsigned source_width_, source_height_, depth_;
+  uint8_t* const destination_;
+  const unsigned width_, height_;
+  std::atomic<bool> failed_{false};
+};
+
 // Widening: the vertical pass makes intermediate rows, the horizontal pass
 // turns each into the output row of the same index, so a task of output rows
 // needs nothing from another task but the weight tables; each thread has one
@@ -615,27 +645,16 @@ class WeightTables {
 // windows share once for all its rows, so its tasks are larger.
 constexpr uint32_t kWideningRows = 4 * kTaskRows;
 
-class Widening {
+class Widening : TwoPassResize {
  public:
-  Widening(const ResizeEngine& engine, Path path, const uint8_t* source, unsigned source_width,
-           unsigned source_height, unsigned depth, uint8_t* destination, unsigned width,
-           unsigned height)
-      : tables_(engine.filter(), width, source_width, height, source_height),
-        passes_(engine, path, depth),
-        source_(source),
-        source_width_(source_width),
-        depth_(depth),
-        destination_(destination),
-        width_(width),
-        height_(height) {}
+  using TwoPassResize::TwoPassResize;
 
   // False when a table, a thread's buffer or a pass's scratch memory cannot
   // be allocated.
   bool run() {
     if (!tables_.allocate()) return false;
-    const size_t in_row = static_cast<size_t>(source_width_) * depth_;
-    const size_t out_row = static_cast<size_t>(width_) * depth_;
-    const size_t task_work = kWideningRows * (in_row + out_row) *
+    const size_t in_row = source_row();
+    const size_t task_work = kWideningRows * (in_row + output_row()) *
                              (tables_.across().window_size + tables_.down().window_size);
     // The fewest tasks there can be: row tasks take kWideningRows rows at
     // most.
@@ -678,24 +697,14 @@ class Widening {
       return;
     const uint32_t first = starts_[k];
     const uint32_t last = starts_[k + 1];
-    const size_t out_row = static_cast<size_t>(width_) * depth_;
     const bool made =
         passes_.vertical(tables_.down(), first, last, source_, 0, source_width_, band) &&
         passes_.horizontal(tables_.across(), band, last - first, source_width_,
-                           destination_ + first * out_row, width_);
+                           destination_ + first * output_row(), width_);
     if (!made) failed_ = true;
   }
 
-  WeightTables tables_;
-  const PathPasses passes_;
-  const uint8_t* source_;
-  unsigned source_width_;
-  unsigned depth_;
-  uint8_t* destination_;
-  unsigned width_;
-  unsigned height_;
   std::vector<uint32_t> starts_;
-  std::atomic<bool> failed_{false};
 };
 
 // Narrowing: the horizontal pass makes every source row narrower into an
@@ -705,26 +714,15 @@ class Widening {
 // rows). A horizontal task waits for the across table, a vertical task for
 // the down table and the horizontal tasks it reads; each intermediate row is
 // made once.
-class Narrowing {
+class Narrowing : TwoPassResize {
  public:
-  Narrowing(const ResizeEngine& engine, Path path, const uint8_t* source, unsigned source_width,
-            unsigned source_height, unsigned depth, uint8_t* destination, unsigned width,
-            unsigned height)
-      : tables_(engine.filter(), width, source_width, height, source_height),
-        passes_(engine, path, depth),
-        source_(source),
-        source_width_(source_width),
-        source_height_(source_height),
-        depth_(depth),
-        destination_(destination),
-        width_(width),
-        height_(height) {}
+  using TwoPassResize::TwoPassResize;
 
   // False when a table, the intermediate image or a pass's scratch memory
   // cannot be allocated.
   bool run() {
     if (!tables_.allocate()) return false;
-    const size_t between_row = static_cast<size_t>(width_) * depth_;
+    const size_t between_row = output_row();
     const std::unique_ptr<uint8_t[]> between = alloc_bytes(source_height_ * between_row);
     if (!between) return false;
     between_ = between.get();
@@ -733,8 +731,8 @@ class Narrowing {
     // at most.
     const size_t vertical_tasks = (height_ + kVerticalRows - 1) / kVerticalRows;
     const size_t count = tables_.tasks() + horizontal_tasks_ + vertical_tasks;
-    const size_t in_row = static_cast<size_t>(source_width_) * depth_;
-    const size_t task_work = kTaskRows * (in_row + between_row) * tables_.across().window_size;
+    const size_t task_work =
+        kTaskRows * (source_row() + between_row) * tables_.across().window_size;
     // One plan for the order of the tasks and for running them, so both
     // follow one reading of the thread count.
     const detail::BandPlan plan = detail::plan_bands(count, task_work, 1);
@@ -785,7 +783,7 @@ class Narrowing {
     for (uint32_t first = 0; first < height_;) {
       const uint32_t end =
           first + task_rows(threads, height_ - first, kVerticalRows, kFewestVerticalRows);
-      const uint32_t needed = static_cast<uint32_t>(highest_row(first, end)) + 1;
+      const uint32_t needed = rows_read(first, end).second + 1;
       place_horizontal_up_to(static_cast<uint32_t>(
           std::min<size_t>(size_t(needed) + lag, source_height_)));
       tasks_.push_back({Kind::vertical, first, end});
@@ -794,24 +792,16 @@ class Narrowing {
     place_horizontal_up_to(static_cast<uint32_t>(source_height_));
   }
 
-  // The last intermediate row output rows [first, end) may read.
-  int32_t highest_row(uint32_t first, uint32_t end) const {
-    int32_t high = 0;
-    for (uint32_t i = first; i < end; ++i) {
-      int32_t left = 0, right = 0;
-      detail::window_bounds(tables_.down_plan(), i, &left, &right);
-      high = std::max(high, right);
-    }
-    return high;
-  }
-  int32_t lowest_row(uint32_t first, uint32_t end) const {
-    int32_t low = INT32_MAX;
+  // The first and last intermediate rows output rows [first, end) may read.
+  std::pair<uint32_t, uint32_t> rows_read(uint32_t first, uint32_t end) const {
+    int32_t low = INT32_MAX, high = 0;
     for (uint32_t i = first; i < end; ++i) {
       int32_t left = 0, right = 0;
       detail::window_bounds(tables_.down_plan(), i, &left, &right);
       low = std::min(low, left);
+      high = std::max(high, right);
     }
-    return std::max(low, 0);
+    return {static_cast<uint32_t>(std::max(low, 0)), static_cast<uint32_t>(high)};
   }
 
   void run_task(const Task& task) {
@@ -830,10 +820,8 @@ class Narrowing {
 
   void make_intermediate_rows(uint32_t first, uint32_t end) {
     if (!wait_until(failed_, [this] { return tables_.across_filled(); })) return;
-    const size_t in_row = static_cast<size_t>(source_width_) * depth_;
-    const size_t between_row = static_cast<size_t>(width_) * depth_;
-    if (!passes_.horizontal(tables_.across(), source_ + first * in_row, end - first,
-                            source_width_, between_ + first * between_row, width_)) {
+    if (!passes_.horizontal(tables_.across(), source_ + first * source_row(), end - first,
+                            source_width_, between_ + first * output_row(), width_)) {
       failed_ = true;
       return;
     }
@@ -841,8 +829,9 @@ class Narrowing {
   }
 
   void make_output_rows(uint32_t first, uint32_t end) {
-    const size_t low = static_cast<size_t>(lowest_row(first, end)) / kTaskRows;
-    const size_t high = static_cast<size_t>(highest_row(first, end)) / kTaskRows;
+    const auto [low_row, high_row] = rows_read(first, end);
+    const size_t low = low_row / kTaskRows;
+    const size_t high = high_row / kTaskRows;
     const bool ready = wait_until(failed_, [this, low, high] {
       if (!tables_.down_filled()) return false;
       for (size_t k = low; k <= high; ++k) {
@@ -851,25 +840,15 @@ class Narrowing {
       return true;
     });
     if (!ready) return;
-    const size_t between_row = static_cast<size_t>(width_) * depth_;
     if (!passes_.vertical(tables_.down(), first, end, between_, 0, width_,
-                          destination_ + first * between_row))
+                          destination_ + first * output_row()))
       failed_ = true;
   }
-
-  WeightTables tables_;
-  const PathPasses passes_;
-  const uint8_t* source_;
-  size_t source_width_, source_height_;
-  unsigned depth_;
-  uint8_t* destination_;
-  unsigned width_, height_;
 
   uint8_t* between_ = nullptr;
   std::vector<Task> tasks_;
   size_t horizontal_tasks_ = 0;
   std::unique_ptr<std::atomic<bool>[]> made_;
-  std::atomic<bool> failed_{false};
 };
 
 // resize_on_path after its acceptance rule: null when a table, a buffer or

@@ -20,6 +20,7 @@
 namespace {
 
 using test_layouts::key_of;
+using test_layouts::on_screen;
 using xtest::Snapshot;
 using xtest::XApp;
 
@@ -33,12 +34,6 @@ Layout preset(const char* name) {
   Layout layout;
   EXPECT_TRUE(preset_layout(name, &layout)) << name;
   return layout;
-}
-
-// A rectangle of a key in window pixels.
-PixelRect on_screen(const KeyRect& rect) {
-  const PixelRect r = to_pixels(rect);
-  return {r.x + kKeyboardX, r.y + kKeyboardY, r.w, r.h};
 }
 
 unsigned x_keycode(const LayoutKey& key) { return static_cast<unsigned>(key.evdev) + 8; }

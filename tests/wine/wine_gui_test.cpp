@@ -6,6 +6,7 @@
 // After the test framework: Xlib's macros would break its headers.
 #include "support/tester_screen.h"
 #include "layout.h"
+#include "support/layout_keys.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/server_keymap.h"
@@ -251,25 +252,20 @@ TEST_F(WineTester, EscapeKeepsTheWindowOpenAndTheCloseRequestEndsWithZero) {
   EXPECT_TRUE(closes_with_zero(&app_));
 }
 
-// Where the key with this evdev code is in the window of the iso105 picture;
-// false when the picture has no such key.
-bool iso105_key(int evdev, PixelRect* where) {
-  Layout iso;
-  if (!preset_layout("iso105", &iso)) return false;
-  for (const LayoutKey& k : iso.keys)
-    if (k.evdev == evdev) {
-      const PixelRect r = to_pixels(k.rect);
-      *where = {r.x + kKeyboardX, r.y + kKeyboardY, r.w, r.h};
-      return true;
-    }
-  return false;
+// Where the key named `name` is in the window of the iso105 picture.
+PixelRect iso105_key(const char* name) {
+  static const Layout iso = [] {
+    Layout layout;
+    EXPECT_TRUE(preset_layout("iso105", &layout));
+    return layout;
+  }();
+  return test_layouts::on_screen(test_layouts::key_of(iso, name).rect);
 }
 
 // The picture of another layout, where the key beside left Shift (scan code
 // 0x56 from wine for X keycode 94) has a button of its own.
 TEST(WineLayouts, TheIsoKeyLightsOnTheIsoPicture) {
-  PixelRect key{};
-  ASSERT_TRUE(iso105_key(86, &key));
+  const PixelRect key = iso105_key("KEY_102ND");
   const int x = key.x + 3, y = key.y + 3;
   xtest::XApp app;
   ASSERT_TRUE(app.start("wine", wine_args({"--layout", "iso105"}), "tastomat.exe", kStartTimeoutMs))
@@ -307,9 +303,9 @@ TEST_F(WineKeymap, AutoPicksTheFullSizeUsPictureForTheUsLayout) {
 }
 
 // The pixels inside a key of the iso105 picture, clear of its outline.
-xtest::Snapshot key_face(const xtest::XApp& app, int evdev) {
-  PixelRect key{};
-  if (!iso105_key(evdev, &key) || key.w <= 4 || key.h <= 4) return xtest::Snapshot();
+xtest::Snapshot key_face(const xtest::XApp& app, const char* name) {
+  const PixelRect key = iso105_key(name);
+  if (key.w <= 4 || key.h <= 4) return xtest::Snapshot();
   return app.grab(key.x + 2, key.y + 2, key.w - 4, key.h - 4);
 }
 
@@ -324,7 +320,8 @@ bool shows_legend(const xtest::Snapshot& face) {
 // With a German keymap the keys of Z and Y swap their legends: each looks as
 // the other does with the layout's own legends.
 TEST_F(WineKeymap, LiveLegendsShowWhatTheKeysType) {
-  constexpr int kKeyY = 21, kKeyZ = 44;
+  constexpr const char* kKeyY = "KEY_Y";
+  constexpr const char* kKeyZ = "KEY_Z";
   set_keymap("pc105", "us");
   xtest::XApp own;
   ASSERT_TRUE(start(&own, {"--layout", "iso105"}));
